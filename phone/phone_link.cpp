@@ -53,6 +53,7 @@ void PhoneLink::OnPhoneState(int connected) {
     session_.PictureList.clear();
     session_.PhoneVolumes.clear();
     firmwareId_.clear();
+    model_.clear();
     identified_ = false;
     if (hooks_.changed) hooks_.changed();
   }
@@ -74,8 +75,8 @@ void PhoneLink::Identify() {
     sleeper_.Sleep(kIdentifyPauseMs);
   }
   const std::string firmware = FirmwareVersion(version.data(), version.size());
-  indicators_.StatusText =
-      "Phone: " + ModelName(model.data(), model.size()) + "  [" + firmware + "] ";
+  model_ = ModelName(model.data(), model.size());
+  indicators_.StatusText = "Phone: " + model_ + "  [" + firmware + "] ";
   firmwareId_ = firmware.substr(0, firmware.find('_'));
   identified_ = true;
   if (hooks_.changed) hooks_.changed();

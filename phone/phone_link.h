@@ -54,6 +54,8 @@ class PhoneLink {
   PhoneSession& Session() { return session_; }
   const PhoneIndicators& Indicators() const { return indicators_; }
   const std::string& PhoneFirmwareId() const { return firmwareId_; }
+  // The model name the phone gave ("E398"); empty until it is identified.
+  const std::string& PhoneModel() const { return model_; }
   bool Identified() const { return identified_; }
 
   // The texts identification builds from the two seem records (10,000-byte buffers).
@@ -70,6 +72,7 @@ class PhoneLink {
   PhoneSession session_;
   PhoneIndicators indicators_;
   std::string firmwareId_;
+  std::string model_;
   bool identified_ = false;
   bool started_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "itemdata/item_codec.h"
@@ -57,6 +58,9 @@ EntryDialog::EntryDialog(Kind kind, QWidget* owner) : QDialog(owner), kind_(kind
   layout->addWidget(new QLabel(QStringLiteral("Select language"), this));
   languages_ = new QComboBox(this);
   languages_->setObjectName(QStringLiteral("Language"));
+  // 47 languages: the open list keeps to 16 rows and scrolls, whatever the style.
+  languages_->setMaxVisibleItems(16);
+  languages_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   for (const LanguageRow& row : LanguageTable())
     languages_->addItem(QString::fromLatin1(row.name.data(), qsizetype(row.name.size())));
   layout->addWidget(languages_);
@@ -88,6 +92,17 @@ EntryDialog::EntryDialog(Kind kind, QWidget* owner) : QDialog(owner), kind_(kind
   // The text is what the dialog is for: it has the focus when the dialog opens, so a title
   // can be typed at once.
   FocusText();
+}
+
+void EntryDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Centred on the desktop (the screen of the window it belongs to), not on that window.
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (const QScreen* screen = owner ? owner->screen() : this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
 }
 
 void EntryDialog::FocusText() {

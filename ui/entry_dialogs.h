@@ -34,6 +34,9 @@ class EntryDialog : public QDialog {
 
   void accept() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void FocusText();
   Kind kind_;

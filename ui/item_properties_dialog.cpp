@@ -447,9 +447,17 @@ void ItemPropertiesDialog::ListAdd(TitleList& list) {
   ListChanged(list);
 }
 
+// The row the user selected, or -1. The table's current row is no choice: it sits on the
+// first row as soon as the table has the focus.
+int ItemPropertiesDialog::SelectedRow(const TitleList& list) const {
+  const QModelIndexList rows = list.table->selectionModel()->selectedRows();
+  if (rows.isEmpty() || std::size_t(rows.front().row()) >= list.rows->size()) return -1;
+  return rows.front().row();
+}
+
 void ItemPropertiesDialog::ListEdit(TitleList& list) {
-  const int r = list.table->currentRow();
-  if (r < 0 || std::size_t(r) >= list.rows->size()) return;
+  const int r = SelectedRow(list);
+  if (r < 0) return;
   TitleRow& row = (*list.rows)[std::size_t(r)];
   EntryDialog entry(list.textEditor ? EntryDialog::Kind::Text : EntryDialog::Kind::Name, this);
   entry.Prepare(Utf16(row.Text), QString::fromStdString(LanguageIdText(row.LanguageId)));
@@ -464,8 +472,8 @@ void ItemPropertiesDialog::ListEdit(TitleList& list) {
 }
 
 void ItemPropertiesDialog::ListDelete(TitleList& list) {
-  const int r = list.table->currentRow();
-  if (r < 0 || std::size_t(r) >= list.rows->size()) return;
+  const int r = SelectedRow(list);
+  if (r < 0) return;
   list.rows->erase(list.rows->begin() + r);
   list.table->removeRow(r);  // the other rows keep their numbers
   list.add->setEnabled(true);

@@ -82,6 +82,7 @@ class ItemPropertiesDialog : public QDialog {
   void FillFromForm();
   void FillList(TitleList& list);
   void ListAdd(TitleList& list);
+  int SelectedRow(const TitleList& list) const;
   void ListEdit(TitleList& list);
   void ListDelete(TitleList& list);
   void ListChanged(const TitleList& list);

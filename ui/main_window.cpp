@@ -20,14 +20,17 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "about_box.h"
+#include "choice_box.h"
 #include "io/file_io.h"
 #include "item_properties_dialog.h"
 #include "menu_tree_model.h"
@@ -36,8 +39,10 @@
 #include "mma/menu_reader.h"
 #include "phone_controller.h"
 #include "profiles/firmware_scan.h"
+#include "profiles/phone_dialect.h"
 #include "profiles/profiles.h"
 #include "progress_window.h"
+#include "status_panel.h"
 #include "user_prompts.h"
 
 namespace trellune::ui {
@@ -64,21 +69,6 @@ class SnapshotStep : public QUndoCommand {
   MenuDocument before_, after_;
   MainWindow* window_;
   bool applied_ = false;
-};
-
-// A status bar panel at least as wide as it was drawn, and never narrower than its text: a
-// long phone name widens the window rather than being cut.
-class StatusPanel : public QLabel {
- public:
-  StatusPanel(int width, QWidget* parent) : QLabel(parent), width_(width) {}
-  QSize minimumSizeHint() const override {
-    const QSize text = QLabel::minimumSizeHint();
-    return {std::max(width_, text.width()), text.height()};
-  }
-  QSize sizeHint() const override { return minimumSizeHint(); }
-
- private:
-  int width_;
 };
 
 const char* const kAllFiles = "All Files (*)";  // menu files have no extension
@@ -153,7 +143,8 @@ MainWindow::MainWindow(WindowSetup setup)
     : appDir_(std::move(setup.appDir)),
       menuTempFile_(appDir_ / "mma_temp"),
       midletTempFile_(appDir_ / "j2mest_temp"),
-      prompts_(*setup.prompts) {
+      prompts_(*setup.prompts),
+      openAtStart_(std::move(setup.openAtStart)) {
   setObjectName(QStringLiteral("TSDIAppForm"));
   setWindowTitle(QStringLiteral("Trellune v.0.21 [fix]"));
   progress_ = new ProgressWindow(this);
@@ -271,13 +262,14 @@ void MainWindow::BuildWidgets() {
   divider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   divider->setMaximumWidth(150);
   toolBar_->addWidget(divider);
-  profileSelector_ = new QComboBox(toolBar_);
+  profileSelector_ = new ProfileSelector(toolBar_);
   profileSelector_->setObjectName(QStringLiteral("ComboBox2"));
   profileSelector_->setEditable(true);
   profileSelector_->setInsertPolicy(QComboBox::NoInsert);
   profileSelector_->setMinimumWidth(140);
   toolBar_->addWidget(profileSelector_);
-  connect(profileSelector_, &QComboBox::activated, this, &MainWindow::ComboBox2Select);
+  // A profile is applied when it is chosen, not while the list is walked through.
+  connect(profileSelector_, &ChoiceBox::Chosen, this, &MainWindow::ComboBox2Select);
 
   auto* central = new QWidget(this);
   auto* columns = new QHBoxLayout(central);
@@ -321,7 +313,11 @@ void MainWindow::BuildWidgets() {
   kindLabel_->setObjectName(QStringLiteral("Label1"));
   kindList_ = new KindListBox(central);
   kindList_->setObjectName(QStringLiteral("ComboBox1"));
+  kindList_->SetDragToken(menuTree_->DragToken());
   kindList_->setMaxVisibleItems(16);
+  // Styles that draw the open list as a menu show every entry, all 147 of "Default" filling
+  // the screen; as a list it keeps to 16 rows and scrolls.
+  kindList_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   summary_ = new QPlainTextEdit(central);
   summary_->setObjectName(QStringLiteral("TntMemo1"));
   summary_->setReadOnly(true);
@@ -391,6 +387,13 @@ void MainWindow::BuildWidgets() {
   phonePanel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   modifiedPanel_ = new StatusPanel(0, bar);
   modifiedPanel_->setObjectName(QStringLiteral("StatusBar1Panel2"));
+  // A command's message stands for a while where the format and "Modified" stand.
+  messagePanel_ = new StatusPanel(150, bar);
+  messagePanel_->setObjectName(QStringLiteral("StatusBar1Message"));
+  messagePanel_->hide();
+  messageTimer_ = new QTimer(this);
+  messageTimer_->setSingleShot(true);
+  connect(messageTimer_, &QTimer::timeout, this, [this] { ShowStatusMessage({}); });
   phoneIndicator_ = new QFrame(bar);
   phoneIndicator_->setObjectName(QStringLiteral("Shape1"));
   phoneIndicator_->setFixedSize(43, 17);
@@ -398,7 +401,8 @@ void MainWindow::BuildWidgets() {
   phoneIndicator_->setAutoFillBackground(true);
   bar->addWidget(formatPanel_);
   bar->addWidget(modifiedPanel_);
-  bar->addPermanentWidget(phonePanel_, 1);
+  bar->addWidget(messagePanel_, 1);
+  bar->addPermanentWidget(phonePanel_);
   bar->addPermanentWidget(phoneIndicator_);
 }
 
@@ -457,7 +461,9 @@ void MainWindow::BuildPopupMenus() {
   kindList_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(kindList_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { popupMenu1_->popup(kindList_->mapToGlobal(at)); });
-  connect(kindList_, &QComboBox::activated, this, &MainWindow::ComboBox1Click);
+  // A kind chosen (clicked, or Enter) opens the add menu; walking the list with the arrow keys
+  // only selects.
+  connect(kindList_, &ChoiceBox::Chosen, this, &MainWindow::ComboBox1Click);
 }
 
 void MainWindow::BuildHistory() {
@@ -480,17 +486,22 @@ bool MainWindow::IsModified() const {
 }
 
 void MainWindow::UpdateModifiedPanel() {
-  modifiedPanel_->setText(IsModified() ? QStringLiteral("Modified") : QString());
-  FitStatusBar();
+  modifiedPanel_->SetText(IsModified() ? QStringLiteral("Modified") : QString());
 }
 
-void MainWindow::FitStatusBar() {
-  // The status bar lays its panels out without telling the window what they need, so a long
-  // phone name would be cut: it is told here, and the window widens when it must.
-  QLayout* panels = statusBar()->layout();
-  if (!panels) return;
-  for (QLayout* inner : statusBar()->findChildren<QLayout*>()) inner->invalidate();
-  statusBar()->setMinimumWidth(panels->minimumSize().width());
+void MainWindow::ShowStatusMessage(const QString& text) {
+  messagePanel_->SetText(text);
+  messagePanel_->setVisible(!text.isEmpty());
+  formatPanel_->setVisible(text.isEmpty());
+  modifiedPanel_->setVisible(text.isEmpty());
+  if (text.isEmpty())
+    messageTimer_->stop();
+  else
+    messageTimer_->start(20000);
+}
+
+QString MainWindow::StatusMessage() const {
+  return messagePanel_->isVisibleTo(statusBar()) ? messagePanel_->FullText() : QString();
 }
 
 void MainWindow::ClearHistory(HistoryEnd why) {
@@ -528,7 +539,7 @@ void MainWindow::PushStep(const QString& caption, MenuDocument before) {
 }
 
 QString MainWindow::ModifiedPanelText() const {
-  return modifiedPanel_->text();
+  return modifiedPanel_->FullText();
 }
 
 void MainWindow::RestoreDocument(const MenuDocument& doc) {
@@ -640,18 +651,21 @@ void MainWindow::Movedown1Click() {
 
 void MainWindow::FillProfileSelector() {
   const QSignalBlocker block(profileSelector_);
+  const QString inEffect = profileSelector_->InEffectText();
   profileSelector_->clear();
   for (const std::string& entry : SelectorEntries(profileNames_))
     profileSelector_->addItem(QString::fromStdString(entry));
-  profileSelector_->setCurrentIndex(0);
+  // The profile in effect keeps its name; its place in the list may have moved.
+  const int at = profileSelector_->findText(inEffect, Qt::MatchExactly);
+  if (at >= 0 || inEffect.isEmpty())
+    profileSelector_->SetInEffect(std::max(at, 0), {});
+  else
+    profileSelector_->SetInEffect(std::nullopt, inEffect);
 }
 
 void MainWindow::ShowSelectorEntry(std::optional<std::size_t> index, const std::string& name) {
-  const QSignalBlocker block(profileSelector_);
-  if (index)
-    profileSelector_->setCurrentIndex(int(*index));
-  else
-    profileSelector_->setEditText(QString::fromStdString(name));
+  profileSelector_->SetInEffect(index ? std::optional<int>(int(*index)) : std::nullopt,
+                                QString::fromStdString(name));
 }
 
 void MainWindow::ShowProfileMessages(const std::vector<UserMessage>& messages) {
@@ -700,7 +714,7 @@ void MainWindow::CreateNewProfile() {
       prompts_.OpenFileName(this, QStringLiteral("Select CG1 to create FW profile"),
                             QStringLiteral("CG1 binaries (*.bin *.smg);;All files (*)"));
   if (chosen.isEmpty()) {
-    ShowSelectorEntry(0, {});
+    profileSelector_->ShowInEffect();  // nothing changed
     return;
   }
   ScanProgress scan;
@@ -720,7 +734,7 @@ void MainWindow::CreateNewProfile() {
     created.CreatedProfileName = std::string(kScanFailed);
   }
   if (created.CreatedProfileName == kScanFailed) {
-    ShowSelectorEntry(0, {});
+    profileSelector_->ShowInEffect();  // the profile in effect stays
     prompts_.Show(this, {"Failed to create profile", "", MessageIcon::None});
     return;
   }
@@ -786,17 +800,16 @@ void MainWindow::TreeView1Click() {
 }
 
 QString MainWindow::FormatPanelText() const {
-  return formatPanel_->text();
+  return formatPanel_->FullText();
 }
 
 QString MainWindow::PhonePanelText() const {
-  return phonePanel_->text();
+  return phonePanel_->FullText();
 }
 
 void MainWindow::UpdateStatus() {
-  formatPanel_->setText(
+  formatPanel_->SetText(
       editor_.Tree().Empty() ? QString() : QString::fromStdString(StatusText(editor_.Document())));
-  FitStatusBar();
 }
 
 void MainWindow::AfterInsert(const MenuNode&) {
@@ -850,11 +863,10 @@ void MainWindow::UpdatePhoneIndicators() {
   QPalette palette = phoneIndicator_->palette();
   palette.setColor(QPalette::Window, connected ? QColor(0, 255, 0) : QColor(255, 0, 0));
   phoneIndicator_->setPalette(palette);
-  phonePanel_->setText(!phone_->HasBackend() ? QStringLiteral("Phone: None ")
+  phonePanel_->SetText(!phone_->HasBackend() ? QStringLiteral("Phone: None ")
                        : phone_->ModemPhoneWaiting()
                            ? QStringLiteral("Phone: modem mode ")
                            : QString::fromStdString(phone_->Indicators().StatusText));
-  FitStatusBar();
 }
 
 void MainWindow::MenuLoaded(bool enableKindList) {
@@ -883,34 +895,35 @@ void MainWindow::FileOpen1Execute() {
   OpenPath(chosen.toStdString());
 }
 
-void MainWindow::OpenPath(const fs::path& path) {
-  editor_.Clear();
-  ReadWithProfileCheck(path);
+bool MainWindow::OpenPath(const fs::path& path) {
+  if (!ReadWithProfileCheck(path)) return false;
   ClearHistory(HistoryEnd::MenuReplaced);
-  if (!editor_.Tree().Empty()) MenuLoaded();
+  MenuLoaded();
+  return true;
 }
 
 // Open's read: a profile mismatch is reported, the "Default" list applied and the file read
-// again (the editing layer does both); any other failure is reported and leaves the menu
-// empty.
-void MainWindow::ReadWithProfileCheck(const fs::path& path) {
+// again (the editing layer does both). The menu is read into a document of its own, so any
+// other failure is reported and leaves the open menu as it was.
+bool MainWindow::ReadWithProfileCheck(const fs::path& path) {
   std::vector<UserMessage> warnings;
   try {
     warnings = editor_.Open(path);
   } catch (const FileError& e) {
     ShowError(e.what());
-    return;
+    return false;
   } catch (const MalformedMenuFile& e) {
     ShowError(e.what());
-    return;
-  } catch (const ProfileMismatch&) {
-    ShowError("Cannot open " + path.string() + ": it holds item kinds that no profile knows");
-    return;
+    return false;
+  } catch (const ProfileMismatch& e) {
+    ShowError("Cannot open " + path.string() + ": " + UnknownKindReason(e, "no profile knows"));
+    return false;
   }
   for (const UserMessage& w : warnings) {
     if (w == ProfileMismatchWarning()) ShowSelectorEntry(0, {});
     prompts_.Show(this, w);
   }
+  return true;
 }
 
 void MainWindow::FileSave1Execute() {
@@ -943,17 +956,16 @@ void MainWindow::LoadMidletList() {
 void MainWindow::PhoneOpenExecute() {
   if (!PhoneOpen->isEnabled() || phone_->Busy() || !MayReplaceMenu()) return;
   toolBar_->repaint();
-  editor_.Clear();
   phone::PhoneSession& session = phone_->Session();
   session.PhoneIdle = false;
   fs::path copied;
   phone_->Run([&] { copied = phone_->Transfers().ReadPhoneFiles(menuTempFile_, midletTempFile_); });
   if (session.PhoneConnected) session.PhoneIdle = true;
-  if (!copied.empty()) {
-    ReadWithProfileCheck(copied);
+  // The open menu gives way only to a menu that was read whole.
+  if (!copied.empty() && ReadWithProfileCheck(copied)) {
+    ClearHistory(HistoryEnd::MenuReplaced);
     MenuLoaded(false);
   }
-  ClearHistory(HistoryEnd::MenuReplaced);
   std::error_code ec;
   if (fs::exists(midletTempFile_, ec)) LoadMidletList();
   kindListEnabled_ = true;
@@ -999,9 +1011,18 @@ void MainWindow::PhoneSaveExecute() {
     if (session.PhoneConnected) session.PhoneIdle = true;
     UpdateCommands();
   };
+  std::vector<std::uint8_t> sent;
   try {
     if (auto refusal = editor_.Save(menuTempFile_)) {
       prompts_.Show(this, *refusal);
+      return done();
+    }
+    sent = ReadWholeFile(menuTempFile_);
+    // The phone reads only its own dialect: checked before anything touches the phone.
+    const std::optional<PhoneDialect> dialect =
+        LoadPhoneDialect(ProfilesDir(appDir_), phone_->FirmwareId());
+    if (auto problem = MenuProblemForPhone(sent, "The menu", dialect ? &*dialect : nullptr)) {
+      ShowError(*problem + std::string(kNothingSent));
       return done();
     }
   } catch (const FileError& e) {
@@ -1010,28 +1031,23 @@ void MainWindow::PhoneSaveExecute() {
   }
   fs::path backup;
   if (!BackUpPhoneMenu(backup)) return done();
-  std::vector<std::uint8_t> sent;
-  try {
-    sent = ReadWholeFile(menuTempFile_);
-  } catch (const FileError& e) {
-    ShowError(e.what());
-    return done();
-  }
   bool written = false;
   phone::PhoneMenuRead back;
   phone_->Run([&] {
     written = phone_->Transfers().WritePhoneMenu(menuTempFile_);
     if (written) back = phone_->Transfers().ReadPhoneMenu();
   });
+  const std::string previous =
+      backup.empty() ? std::string("the phone had no menu before")
+                     : "the phone's previous menu is in backups/" + backup.filename().string();
   if (written && (back.status != phone::PhoneMenuRead::Read || back.bytes != sent)) {
     // What the phone holds now is not what was sent: say so rather than report success.
     session.SavedToPhone = false;
-    const std::string previous =
-        backup.empty() ? std::string("the phone had no menu before")
-                       : "the previous menu is in backups/" + backup.filename().string();
     ShowError("The menu on the phone differs from what was sent; " + previous);
   } else if (written) {
     MarkSaved();  // the phone holds the menu as it is now
+    ShowStatusMessage(QString::fromStdString("Saved to phone " + phone_->Model() +
+                                             ": read back identical; " + previous));
   }
   done();
 }
@@ -1101,7 +1117,23 @@ void MainWindow::showEvent(QShowEvent* event) {
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
+  // Showing is not being on screen yet: the phone's messages ("Missing profile") would come
+  // before the window itself, and without a window manager neither would appear. The start-up
+  // runs from the event loop once the window is exposed.
+  QTimer::singleShot(0, this, &MainWindow::StartUp);
+}
+
+void MainWindow::StartUp() {
+  if (startedUp_) return;
+  constexpr int kExposureWaits = 40;  // 50 ms apart: two seconds at most
+  if (windowHandle() && !windowHandle()->isExposed() && exposureWaits_++ < kExposureWaits) {
+    QTimer::singleShot(50, this, &MainWindow::StartUp);
+    return;
+  }
+  startedUp_ = true;
   phone_->Start();
+  if (!openAtStart_.empty()) OpenPath(std::exchange(openAtStart_, {}));
+  Q_EMIT StartedUp();
 }
 
 void MainWindow::DeleteTemporaryFiles() {
@@ -1115,16 +1147,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Unsaved changes: Save runs "Save as"; Cancel, or a save that does not happen (its dialog
+  // cancelled, the file refused or not written), keeps the window open with the menu.
+  if (IsModified()) {
+    const int choice = prompts_.Choose(
+        this,
+        {"The menu has unsaved changes. Save them before closing?", "", MessageIcon::Question},
+        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+    if (choice == 0) FileSave1Execute();
+    if (choice == 2 || (choice == 0 && IsModified())) {
+      event->ignore();
+      return;
+    }
+  }
   if (phone_->HasBackend()) {
     phone_->Session().PhoneFileList.clear();
     phone_->Session().PictureList.clear();
   }
-  // Unsaved changes: Save runs "Save as"; closing is never refused.
-  if (IsModified() && prompts_.Choose(this,
-                                      {"The menu has unsaved changes. Save them before closing?",
-                                       "", MessageIcon::Question},
-                                      {QStringLiteral("Save"), QStringLiteral("Discard")}) == 0)
-    FileSave1Execute();
   DeleteTemporaryFiles();
   if (phone_->HasBackend() && phone_->Session().SavedToPhone && phone_->Session().PhoneConnected &&
       prompts_.Ask(this, {"mma_ucp was stored to the phone\r\n      Should we reboot it?", "",

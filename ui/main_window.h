@@ -28,6 +28,7 @@ class QRadioButton;
 class QToolBar;
 class QMenu;
 class QTreeView;
+class QTimer;
 class QUndoStack;
 
 namespace trellune::ui {
@@ -36,7 +37,9 @@ class KindListBox;
 class MenuTreeModel;
 class MenuTreeView;
 class PhoneController;
+class ProfileSelector;
 class ProgressWindow;
+class StatusPanel;
 class UserPrompts;
 
 struct WindowSetup {
@@ -44,6 +47,7 @@ struct WindowSetup {
   std::unique_ptr<phone::P2kApi> phone;  // the phone backend; null for none
   UserPrompts* prompts = nullptr;        // every dialog goes through it (not owned)
   phone::Sleeper* sleeper = nullptr;     // waits of phone operations; null: the event loop
+  std::filesystem::path openAtStart;     // a menu to open once the phone was looked for
 };
 
 class MainWindow : public QMainWindow, private MenuEditListener {
@@ -91,8 +95,12 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   // The point PopupMenu1 opens at after a click in the list.
   QPoint PopupMenu1Place() const;
   void ComboBox2Select(int index);
-  // Open without the file dialog (a FILE given at start, a file dropped on the window).
-  void OpenPath(const std::filesystem::path& path);
+  // Open without the file dialog (a FILE given at start, a file dropped on the window). A
+  // file that cannot be read leaves the open menu as it was; false then.
+  bool OpenPath(const std::filesystem::path& path);
+  // The start-up once the window is on screen: the phone looked for (its profile applied, its
+  // messages shown over the window), then the menu given at start opened. StartedUp() follows.
+  bool HasStartedUp() const { return startedUp_; }
 
   // The undo history; clean while the menu is as last opened or saved.
   QUndoStack& History() { return *history_; }
@@ -110,6 +118,12 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   QString FormatPanelText() const;
   QString ModifiedPanelText() const;
   QString PhonePanelText() const;
+  // The message the status bar shows for a while after a command ("Saved to phone ..."),
+  // empty when none shows.
+  QString StatusMessage() const;
+
+ Q_SIGNALS:
+  void StartedUp();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -126,7 +140,8 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   void ClearHistory(HistoryEnd why);
   void MarkSaved();
   void UpdateModifiedPanel();
-  void FitStatusBar();
+  void StartUp();
+  void ShowStatusMessage(const QString& text);
   // Before New, Open and Open from phone replace a menu with unsaved changes: Save, Discard
   // or Cancel. False when the menu is to stay.
   bool MayReplaceMenu();
@@ -134,6 +149,7 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   // After an add or a drop: the new node selected, a custom item's dialog, the shortcut.
   void Added(const EditOutcome& outcome, bool selectNew);
   void FillProfileSelector();
+  // The profile now in effect, as the selector shows it.
   void ShowSelectorEntry(std::optional<std::size_t> index, const std::string& name);
   void ApplyFirmwareProfile(const std::string& firmwareId);
   void ShowProfileMessages(const std::vector<UserMessage>& messages);
@@ -146,7 +162,9 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   void RadioButton2Click();
   void CheckBox1Click();
 
-  void ReadWithProfileCheck(const std::filesystem::path& path);
+  // Reads a menu file into the editor, reporting what went wrong; false when the open menu
+  // stayed.
+  bool ReadWithProfileCheck(const std::filesystem::path& path);
   void MenuLoaded(bool enableKindList = true);
   void UpdateCommands();
   void UpdatePhoneIndicators();
@@ -181,9 +199,11 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   bool midletListLoaded_ = false;
   bool kindListEnabled_ = false;
   bool shown_ = false;
+  bool startedUp_ = false;
+  int exposureWaits_ = 0;
+  std::filesystem::path openAtStart_;
   bool refreshing_ = false;
-  bool modifiedBeyondHistory_ = false;  // unsaved changes whose steps a profile change ended  //
-                                        // controls being set from the options, not by the user
+  bool modifiedBeyondHistory_ = false;  // unsaved changes whose steps a profile change ended
   std::map<QString, std::optional<QByteArray>> pictures_;  // previews read this connection
 
   // Commands.
@@ -205,13 +225,13 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   QAction* phoneSaveButton_ = nullptr;
   QAction* restartButton_ = nullptr;
 
-  QToolBar* toolBar_ = nullptr;           // ToolBar1
-  QComboBox* profileSelector_ = nullptr;  // ComboBox2
-  MenuTreeView* menuTree_ = nullptr;      // TreeView1
-  QLabel* kindLabel_ = nullptr;           // Label1
-  KindListBox* kindList_ = nullptr;       // ComboBox1
-  QMenu* popupMenu1_ = nullptr;           // PopupMenu1, on ComboBox1
-  QMenu* popupMenu2_ = nullptr;           // PopupMenu2, on TreeView1
+  QToolBar* toolBar_ = nullptr;                 // ToolBar1
+  ProfileSelector* profileSelector_ = nullptr;  // ComboBox2
+  MenuTreeView* menuTree_ = nullptr;            // TreeView1
+  QLabel* kindLabel_ = nullptr;                 // Label1
+  KindListBox* kindList_ = nullptr;             // ComboBox1
+  QMenu* popupMenu1_ = nullptr;                 // PopupMenu1, on ComboBox1
+  QMenu* popupMenu2_ = nullptr;                 // PopupMenu2, on TreeView1
   QMenu* addSubitem_ = nullptr;
   QMenu* addItem_ = nullptr;
   QAction* AddFirst1 = nullptr;  // "Add subitem" > "Add First"
@@ -232,9 +252,11 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   QGroupBox* iconMarker_ = nullptr;    // RadioGroup2
   QRadioButton* marker06_ = nullptr;
   QRadioButton* marker0C_ = nullptr;
-  QLabel* formatPanel_ = nullptr;    // StatusBar1, panel 0
-  QLabel* phonePanel_ = nullptr;     // StatusBar1, panel 1
-  QLabel* modifiedPanel_ = nullptr;  // \"Modified\" while the menu is unsaved
+  StatusPanel* formatPanel_ = nullptr;    // StatusBar1, panel 0
+  StatusPanel* phonePanel_ = nullptr;     // StatusBar1, panel 1
+  StatusPanel* modifiedPanel_ = nullptr;  // "Modified" while the menu is unsaved
+  StatusPanel* messagePanel_ = nullptr;   // a command's message, in place of the two above
+  QTimer* messageTimer_ = nullptr;
   QUndoStack* history_ = nullptr;
   QAction* EditUndo1 = nullptr;
   QAction* EditRedo1 = nullptr;

@@ -5,19 +5,22 @@
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QUuid>
 
 #include "mma/menu_tree.h"
 
 namespace trellune::ui {
 
-QMimeData* KindDragData(int index, const QString& displayName) {
+QMimeData* KindDragData(int index, const QString& displayName, const QByteArray& token) {
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(kKindMime),
                 (QString::number(index) + QLatin1Char('\n') + displayName).toUtf8());
+  data->setData(QString::fromLatin1(kDragSourceMime), token);
   return data;
 }
 
-MenuTreeView::MenuTreeView(QWidget* parent) : QTreeView(parent) {
+MenuTreeView::MenuTreeView(QWidget* parent)
+    : QTreeView(parent), token_(QUuid::createUuid().toByteArray(QUuid::WithoutBraces)) {
   setDragEnabled(true);
   setAcceptDrops(true);
   setDropIndicatorShown(false);
@@ -30,6 +33,7 @@ void MenuTreeView::startDrag(Qt::DropActions) {
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(kNodeMime),
                 QByteArray::number(qulonglong(handler_.positionOf(node))));
+  data->setData(QString::fromLatin1(kDragSourceMime), token_);
   auto* drag = new QDrag(this);
   drag->setMimeData(data);
   if (runDrag_)
@@ -38,9 +42,15 @@ void MenuTreeView::startDrag(Qt::DropActions) {
     drag->exec(Qt::MoveAction);
 }
 
-bool MenuTreeView::Allowed(const QMimeData* data, const QPoint& at, const MenuNode** target) const {
-  *target = handler_.nodeOf ? handler_.nodeOf(indexAt(at)) : nullptr;
-  if (!*target || !data) return false;
+bool MenuTreeView::IsOwnDrag(const QMimeData* data) const {
+  return data && data->data(QString::fromLatin1(kDragSourceMime)) == token_;
+}
+
+bool MenuTreeView::Allowed(const QDropEvent& event, const MenuNode** target) const {
+  const QMimeData* data = event.mimeData();
+  *target = handler_.nodeOf ? handler_.nodeOf(indexAt(event.position().toPoint())) : nullptr;
+  // A position or a kind index means something only in the window it came from.
+  if (!*target || !IsOwnDrag(data)) return false;
   if (data->hasFormat(QString::fromLatin1(kNodeMime))) {
     const std::size_t position = data->data(QString::fromLatin1(kNodeMime)).toULongLong();
     return handler_.canDropNode(handler_.nodeAt(position), *target);
@@ -54,8 +64,8 @@ bool MenuTreeView::Allowed(const QMimeData* data, const QPoint& at, const MenuNo
 
 void MenuTreeView::dragEnterEvent(QDragEnterEvent* event) {
   const QMimeData* data = event->mimeData();
-  if (data->hasFormat(QString::fromLatin1(kNodeMime)) ||
-      data->hasFormat(QString::fromLatin1(kKindMime)))
+  if (IsOwnDrag(data) && (data->hasFormat(QString::fromLatin1(kNodeMime)) ||
+                          data->hasFormat(QString::fromLatin1(kKindMime))))
     event->acceptProposedAction();
   else
     event->ignore();  // files and the like go to the window
@@ -63,7 +73,7 @@ void MenuTreeView::dragEnterEvent(QDragEnterEvent* event) {
 
 void MenuTreeView::dragMoveEvent(QDragMoveEvent* event) {
   const MenuNode* target = nullptr;
-  if (!Allowed(event->mimeData(), event->position().toPoint(), &target)) {
+  if (!Allowed(*event, &target)) {
     event->ignore();
     return;
   }
@@ -79,7 +89,7 @@ void MenuTreeView::dragMoveEvent(QDragMoveEvent* event) {
 void MenuTreeView::dropEvent(QDropEvent* event) {
   const MenuNode* target = nullptr;
   const QMimeData* data = event->mimeData();
-  if (!Allowed(data, event->position().toPoint(), &target)) {
+  if (!Allowed(*event, &target)) {
     event->ignore();
     return;
   }
@@ -118,10 +128,10 @@ void MenuTreeView::CollapseAfterDrop(const MenuNode* dropped) {
   expanded_.clear();
 }
 
-KindListBox::KindListBox(QWidget* parent) : QComboBox(parent) {}
+KindListBox::KindListBox(QWidget* parent) : ChoiceBox(parent) {}
 
 void KindListBox::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QComboBox::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return ChoiceBox::mousePressEvent(event);
   pressed_ = true;
   pressedAt_ = event->position().toPoint();
   event->accept();
@@ -131,10 +141,10 @@ void KindListBox::mouseMoveEvent(QMouseEvent* event) {
   if (!pressed_ || currentIndex() < 0 ||
       (event->position().toPoint() - pressedAt_).manhattanLength() <
           QApplication::startDragDistance())
-    return QComboBox::mouseMoveEvent(event);
+    return ChoiceBox::mouseMoveEvent(event);
   pressed_ = false;
   auto* drag = new QDrag(this);
-  drag->setMimeData(KindDragData(currentIndex(), currentText()));
+  drag->setMimeData(KindDragData(currentIndex(), currentText(), token_));
   drag->exec(Qt::CopyAction);
 }
 
@@ -144,7 +154,7 @@ void KindListBox::mouseReleaseEvent(QMouseEvent* event) {
     showPopup();
     return;
   }
-  QComboBox::mouseReleaseEvent(event);
+  ChoiceBox::mouseReleaseEvent(event);
 }
 
 }  // namespace trellune::ui

@@ -117,8 +117,7 @@ void PhoneController::SwitchPhoneToCommandMode() {
     progress_.Close();
     if (!switched) {
       const phone::PhoneMessage m{
-          "The phone could not be switched to command mode: " + usbPhone->LastError(),
-          ""};
+          "The phone could not be switched to command mode: " + usbPhone->LastError(), ""};
       After([this, m] {
         if (hooks_.report) hooks_.report(m);
       });

@@ -62,6 +62,7 @@ class PhoneController : public QObject {
   phone::PhoneSession& Session() { return link_->Session(); }
   const phone::PhoneIndicators& Indicators() const { return link_->Indicators(); }
   const std::string& FirmwareId() const { return link_->PhoneFirmwareId(); }
+  const std::string& Model() const { return link_->PhoneModel(); }
   phone::PhoneTransfers& Transfers() { return *transfers_; }
 
   // Runs a phone operation: no second one starts, user input is dropped, the poll waits, and

@@ -83,6 +83,10 @@ PicturePicker::PicturePicker(QWidget* owner,
               if (!isAncestorOf(p, current)) p->setExpanded(false);
             TntTreeView1Click();
           });
+  // The preview shows the chosen path's picture, and nothing once the path is cleared.
+  connect(path_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text.isEmpty()) preview_->ShowPicture(std::nullopt);
+  });
   connect(files_, &QTableWidget::itemSelectionChanged, this, [this, readPicture] {
     TntListView1Click();
     if (readPicture && !path_->text().isEmpty()) preview_->ShowPicture(readPicture(path_->text()));

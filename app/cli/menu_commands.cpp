@@ -53,8 +53,8 @@ std::optional<int> OpenMenu(const std::string& path, MenuEditor& editor) {
     return Fail(e.what());
   } catch (const MalformedMenuFile& e) {
     return Fail(e.what());
-  } catch (const ProfileMismatch&) {
-    return Fail("Cannot open " + path + ": it holds item kinds that no profile knows");
+  } catch (const ProfileMismatch& e) {
+    return Fail("Cannot open " + path + ": " + UnknownKindReason(e, "no profile knows"));
   }
   return std::nullopt;
 }

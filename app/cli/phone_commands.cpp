@@ -9,9 +9,10 @@
 #include "mma/menu_editor.h"
 #include "mma/menu_reader.h"
 #include "output.h"
-#include "phone_link.h"
-#include "profiles/profiles.h"
 #include "phone_backend.h"
+#include "phone_link.h"
+#include "profiles/phone_dialect.h"
+#include "profiles/profiles.h"
 #include "transfers.h"
 #include "usb_phone.h"
 
@@ -147,45 +148,22 @@ int RunPull(const PhoneCommandArgs& args) {
   return copied ? kSuccess : kFailure;
 }
 
-// FILE must read as a whole menu, with the profile the phone's firmware names when there is
-// one (its kinds, its record length): a phone given anything else may not start again.
-std::optional<std::string> PushProblem(const std::string& file, const MenuDocument& phoneProfile,
-                                       const std::optional<std::string>& profileName) {
-  MenuDocument doc;
-  doc.Kinds = phoneProfile.Kinds;
-  try {
-    const std::vector<UserMessage> warnings = ReadMenuFile(file, doc);
-    if (!warnings.empty()) return file + ": " + warnings.front().text;
-  } catch (const FileError& e) {
-    return e.what();
-  } catch (const MalformedMenuFile& e) {
-    return e.what();
-  } catch (const ProfileMismatch&) {
-    return file + " holds item kinds that " +
-           (profileName ? "the phone's profile " + *profileName + " does not know"
-                        : std::string("no profile knows"));
-  }
-  const int phoneLength = phoneProfile.Options.recordLength;
-  if (profileName && doc.Options.recordLength != phoneLength)
-    return file + " has " + std::to_string(doc.Options.recordLength) +
-           "-byte records, but the phone's profile " + *profileName + " has " +
-           std::to_string(phoneLength) + "-byte records";
-  return std::nullopt;
-}
-
+// FILE must read as a whole menu in the dialect of the phone's profile (its kinds, its
+// record length) when it has one: a phone given anything else may not start again.
 int RunPush(const PhoneCommandArgs& args) {
-  MenuEditor editor;
-  std::optional<std::string> profileName;
+  std::optional<PhoneDialect> dialect;
   Session s(args, [&](const std::string& firmware) {
-    std::error_code ec;
-    const auto path = ProfileFileIn(args.profilesDir, firmware);
-    if (!path || !fs::exists(*path, ec)) return;  // no profile: the built-in kinds
-    ApplyFirmwareProfile(args, firmware, editor);
-    profileName = firmware;
+    try {
+      dialect = LoadPhoneDialect(args.profilesDir, firmware);
+    } catch (const FileError& e) {
+      PrintWarning(std::cerr, e.what());
+    }
+    if (dialect)
+      for (const UserMessage& m : dialect->messages) PrintWarning(std::cerr, m);
   });
   if (!s.Connect()) return kFailure;
-  if (auto problem = PushProblem(args.file, editor.Document(), profileName))
-    return Fail(*problem + "; nothing was sent to the phone");
+  if (auto problem = MenuFileProblemForPhone(args.file, dialect ? &*dialect : nullptr))
+    return Fail(*problem + std::string(kNothingSent));
   return s.transfers.WritePhoneMenu(args.file) ? kSuccess : kFailure;
 }
 

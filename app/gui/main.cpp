@@ -45,8 +45,13 @@ bool HasOption(int argc, char** argv, std::initializer_list<std::string_view> na
   return false;
 }
 
+// A variable that is set but empty names no display: Qt would fail on it and abort.
 bool HasDisplay() {
-  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
 }  // namespace
@@ -137,18 +142,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   setup.prompts = shot.isEmpty() ? static_cast<trellune::ui::UserPrompts*>(&dialogs) : &unattended;
-  trellune::ui::MainWindow window(std::move(setup));
-  window.show();
+  // FILE is opened once the phone was looked for, so it is read with the phone's profile.
   if (!parser.positionalArguments().isEmpty())
-    window.OpenPath(parser.positionalArguments().front().toStdString());
-
+    setup.openAtStart = parser.positionalArguments().front().toStdString();
+  trellune::ui::MainWindow window(std::move(setup));
   if (!shot.isEmpty()) {
-    QTimer::singleShot(0, &window, [&] {
-      QApplication::processEvents();
-      const bool saved = window.grab().save(shot, "PNG");
-      if (!saved) std::cerr << "trellune: cannot write " << shot.toStdString() << '\n';
-      QApplication::exit(saved ? 0 : 1);
+    QObject::connect(&window, &trellune::ui::MainWindow::StartedUp, &window, [&] {
+      QTimer::singleShot(0, &window, [&] {
+        QApplication::processEvents();
+        const bool saved = window.grab().save(shot, "PNG");
+        if (!saved) std::cerr << "trellune: cannot write " << shot.toStdString() << '\n';
+        QApplication::exit(saved ? 0 : 1);
+      });
     });
   }
+  window.show();
   return QApplication::exec();
 }

@@ -138,12 +138,12 @@ class Reader {
 
   static bool IsCustom(const std::string& name) { return !name.empty() && name[0] == '~'; }
 
-  // Kind lookup of a non-custom item: 0x18 flags become 0x08, and a name the active kind
-  // list does not know stops the read.
-  std::uint8_t CheckKind(TMMAItem& item) {
+  // Kind lookup of a non-custom item of record r: 0x18 flags become 0x08, and a name the
+  // active kind list does not know stops the read.
+  std::uint8_t CheckKind(TMMAItem& item, int r) {
     std::uint8_t k = index_.FindKindIndex(item.Name);
     if (item.Flags == 0x18) item.Flags = 0x08;
-    if (k >= kinds_.KnownKindCount) throw ProfileMismatch();
+    if (k >= kinds_.KnownKindCount) throw ProfileMismatch(r, item.Name);
     return k;
   }
 
@@ -161,7 +161,7 @@ class Reader {
         ++doc_.CustomItemCount;
         node->Text += item.Name;
       } else {
-        node->Text += kinds_.KindDisplayNames[CheckKind(item)];
+        node->Text += kinds_.KindDisplayNames[CheckKind(item, k + 2)];
       }
     }
   }
@@ -201,7 +201,7 @@ class Reader {
         item.AllowSubitems = 1;
         node->Text = item.Name;
       } else {
-        const std::uint8_t k = CheckKind(item);
+        const std::uint8_t k = CheckKind(item, r);
         item.AllowSubitems = kinds_.FlagOf(k);
         node->Text = kinds_.KindDisplayNames[k];
       }
@@ -403,10 +403,6 @@ namespace {
 
 }  // namespace
 
-// No menu file can use more: 255 records of 36 bytes, then data at 16-bit offsets with
-// 16-bit lengths. Bytes past it are never looked at, so they are not read.
-constexpr std::size_t kMenuReadLimit = 10 + 255 * 36 + 0xFFFF + 0xFFFF + 1;
-
 std::vector<UserMessage> ReadMenuFile(const std::filesystem::path& path, MenuDocument& doc) {
   std::vector<std::uint8_t> bytes = ReadFilePrefix(path, kMenuReadLimit);
   try {
@@ -414,6 +410,36 @@ std::vector<UserMessage> ReadMenuFile(const std::filesystem::path& path, MenuDoc
   } catch (const MalformedMenuFile& e) {
     RethrowNamed(path, e);
   }
+}
+
+std::string UnknownKindReason(const ProfileMismatch& e, const std::string& unknownTo) {
+  const std::string& name = e.Name();
+  const std::string record = "record " + std::to_string(e.Record());
+  // Kind names are words of printable ASCII that start with a letter or a digit ("2CLICK",
+  // "Text Msg"); anything else in the field is not a name.
+  auto alnum = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  };
+  const bool text =
+      name.size() >= 2 && alnum(name[0]) && std::all_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+      });
+  if (text) return record + " holds the item kind \"" + name + "\", which " + unknownTo;
+  if (name.empty())
+    return "it is not a menu file: the name field of " + record +
+           " is empty where an item kind "
+           "belongs";
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string bytes;
+  for (std::size_t i = 0; i < name.size() && i < 8; ++i) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    if (i) bytes += ' ';
+    bytes += kHex[b >> 4];
+    bytes += kHex[b & 15];
+  }
+  if (name.size() > 8) bytes += " ...";
+  return "it is not a menu file: the name field of " + record + " holds the bytes " + bytes +
+         ", not an item kind";
 }
 
 UserMessage ProfileMismatchWarning() {

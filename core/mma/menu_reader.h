@@ -20,10 +20,19 @@
 namespace trellune {
 
 // The silent abort: a kind name of the file is not in the active kind list. Carries no
-// message; the open command reports the mismatch and reads again with the built-in list.
+// message; the open command reports the mismatch and reads again with the built-in list. It
+// keeps where the read stopped, for the message of a file that no kind list matches.
 class ProfileMismatch : public std::exception {
  public:
+  ProfileMismatch() = default;
+  ProfileMismatch(int record, std::string name) : record_(record), name_(std::move(name)) {}
   const char* what() const noexcept override { return "profile mismatch"; }
+  int Record() const { return record_; }             // the record that named the kind
+  const std::string& Name() const { return name_; }  // its name field, up to its NUL
+
+ private:
+  int record_ = -1;
+  std::string name_;
 };
 
 // The file is not a well-formed mma_ucp; what() says what is wrong in the user's words.
@@ -31,6 +40,10 @@ class MalformedMenuFile : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// No menu file can use more: 255 records of 36 bytes, then data at 16-bit offsets with
+// 16-bit lengths. Bytes past it are never looked at, so they are not read.
+inline constexpr std::size_t kMenuReadLimit = 10 + 255 * 36 + 0xFFFF + 0xFFFF + 1;
 
 // Reads the bytes of an mma_ucp into doc, replacing its tree and data. Sets the save options,
 // RecordLength and DataAreaOffset as the file dictates, and counts the custom items read.
@@ -48,6 +61,12 @@ std::vector<UserMessage> ReadMenuFile(const std::filesystem::path& path, MenuDoc
 // with doc, kind list included, as it was. Returns the warnings to show, in order.
 std::vector<UserMessage> ReadMenuWithProfileCheck(const std::filesystem::path& path,
                                                   MenuDocument& doc);
+
+// Why a file whose read stopped at an unknown kind cannot be used, in the user's words:
+// a name field that holds no kind name at all shows that the file is no menu; otherwise the
+// record and its kind are named, followed by `unknownTo`, which tells whose kind list failed
+// ("no profile knows", "the phone's profile R3443H1 does not know").
+std::string UnknownKindReason(const ProfileMismatch& e, const std::string& unknownTo);
 
 UserMessage ProfileMismatchWarning();
 UserMessage TruncatedRecordsWarning();

@@ -528,9 +528,9 @@ TEST_F(CliPhone, PushSendsOnlyAMenuThePhoneCanRead) {
     std::string err;
   } cases[] = {
       {"push " + Path("menu.json").string(),
-       Path("menu.json").string() + " holds item kinds that no profile knows"},
-      {"push " + Path("empty").string(),
-       "Cannot open " + Path("empty").string() + ": mma_ucp is damaged"},
+       Path("menu.json").string() + ": it is not a menu file: the name field of record 2 holds "
+                                    "the bytes "},
+      {"push " + Path("empty").string(), Path("empty").string() + ": mma_ucp is damaged"},
       {"push " + Path("cut").string(),
        Path("cut").string() + ": mma_ucp ends inside its item records"},
       {"push " + Path("missing").string(),
@@ -539,7 +539,8 @@ TEST_F(CliPhone, PushSendsOnlyAMenuThePhoneCanRead) {
        Demo("mma_ucp_22") +
            " has 22-byte records, but the phone's profile R3443H1 has 36-byte records"},
       {"--profiles-dir " + Path("narrow").string() + " push " + Demo("mma_ucp_36"),
-       Demo("mma_ucp_36") + " holds item kinds that the phone's profile R3443H1 does not know"},
+       Demo("mma_ucp_36") + ": record 3 holds the item kind \"Message\", which the phone's "
+                            "profile R3443H1 does not know"},
   };
   for (const Case& c : cases) {
     Result r = Phone(c.args);

@@ -1,5 +1,6 @@
 // The item properties dialog, the entry dialogs and the picture picker, driven through their
 // controls; and "Modify item" in the window.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeView>
@@ -163,6 +165,16 @@ void ItemDialogsTest::listsAndTheirLimits() {
   QVERIFY(!add->isEnabled());
   QVERIFY(h.Find<QPushButton>("Apply")->isEnabled());
   QCOMPARE(table->item(11, 1)->text(), QStringLiteral("0C"));
+  // Edit and Delete act on a selected row only: the current row alone (where the table puts
+  // it as it takes the focus) is no choice.
+  table->clearSelection();
+  table->selectionModel()->setCurrentIndex(table->model()->index(0, 0),
+                                           QItemSelectionModel::NoUpdate);
+  h.prompts.shown.clear();
+  del->click();
+  edit->click();
+  QCOMPARE(table->rowCount(), 12);
+  QVERIFY(h.prompts.shown.empty());
   table->setCurrentCell(1, 0);
   del->click();
   QVERIFY(add->isEnabled());
@@ -219,13 +231,29 @@ void ItemDialogsTest::entryDialogsRememberTheirLanguage() {
   QCOMPARE(text.Text(), QString(399, QLatin1Char('a')));
   QCOMPARE(Child<QLineEdit>(next, "Name")->maxLength(), 399);
 
-  // Opened, each takes what is typed at once: the focus is in its text, not on the list.
-  for (EntryDialog* d : {&next, &text}) {
-    d->show();
-    QVERIFY(QTest::qWaitForWindowActive(d));
-    QVERIFY(d->focusWidget() == (d == &next ? static_cast<QWidget*>(Child<QLineEdit>(next, "Name"))
-                                            : static_cast<QWidget*>(box)));
-    d->hide();
+  // Opened, each takes what is typed at once: the focus is in its text, not on the list. It
+  // stands in the middle of the desktop, whatever window it belongs to, and its list of 47
+  // languages opens 16 rows high.
+  QWidget owner;
+  owner.setGeometry(10, 10, 200, 100);
+  owner.show();
+  for (auto kind : {EntryDialog::Kind::Name, EntryDialog::Kind::Text}) {
+    EntryDialog d(kind, &owner);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(d.focusWidget() == (kind == EntryDialog::Kind::Name
+                                    ? static_cast<QWidget*>(Child<QLineEdit>(d, "Name"))
+                                    : static_cast<QWidget*>(Child<QPlainTextEdit>(d, "Text"))));
+    const QPoint offCentre = d.frameGeometry().center() - d.screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    auto* languages = Child<QComboBox>(d, "Language");
+    languages->showPopup();
+    QVERIFY(languages->view()->isVisible());
+    QVERIFY2(languages->view()->height() <= 17 * languages->view()->sizeHintForRow(0),
+             qPrintable(QString::number(languages->view()->height())));
+    languages->hidePopup();
+    d.hide();
   }
 }
 
@@ -320,7 +348,7 @@ void ItemDialogsTest::iconsBrowseAndPreview() {
 }
 
 void ItemDialogsTest::pictureTree() {
-  PicturePicker picker(nullptr);
+  PicturePicker picker(nullptr, [](const QString&) { return std::optional<QByteArray>(Gif()); });
   picker.LoadPicData({Entry("/c/mobile/picture/y.gif", 7), Entry("/a/mobile/picture/x.gif", 43),
                       Entry("/a/mobile/picture/b.gif", 5), Entry("/a/mobile/z.gif", 1)},
                      4);
@@ -342,6 +370,14 @@ void ItemDialogsTest::pictureTree() {
   QCOMPARE(files->item(1, 0)->text(), QStringLiteral("b.gif"));
   files->selectRow(1);
   QCOMPARE(Child<QLineEdit>(picker, "TntEdit1")->text(), QStringLiteral("/a/mobile/picture/b.gif"));
+  // The preview shows the chosen picture, and nothing once another folder clears the path.
+  auto* preview = Child<PictureView>(picker, "Preview");
+  QVERIFY(preview->ShowsPicture());
+  tree->setCurrentItem(mobile);
+  QVERIFY(Child<QLineEdit>(picker, "TntEdit1")->text().isEmpty());
+  QVERIFY(!preview->ShowsPicture());
+  tree->setCurrentItem(picture);
+  files->selectRow(1);
   Child<QPushButton>(picker, "TntButton1")->click();
   QCOMPARE(picker.ChosenPicturePath(), QStringLiteral("/a/mobile/picture/b.gif"));
   // The root lists nothing; Cancel gives nothing.

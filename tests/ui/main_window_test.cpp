@@ -13,11 +13,14 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QTreeView>
+#include <QUndoStack>
+#include <random>
 
 #include "io/file_io.h"
 #include "mma/menu_reader.h"
 #include "progress_window.h"
 #include "simulated_device.h"
+#include "status_panel.h"
 #include "ui/ui_fixture.h"
 #include "usb_phone.h"
 
@@ -76,7 +79,7 @@ class MainWindowTest : public QObject {
   void startUpState();
   void enabledStateFollowsThePhoneAndTheMenu();
   void openWithAProfileMismatchFallsBackToDefault();
-  void openFailuresLeaveAnEmptyMenu();
+  void openFailuresKeepTheOpenMenu();
   void optionRules();
   void statusAndSummary();
   void saveAsWritesWhatTheCommandLineWrites();
@@ -87,7 +90,10 @@ class MainWindowTest : public QObject {
   void profileSelectorAndCreateNew();
   void phoneWaitsKeepTheWindowPainting();
   void droppedFileIsOpened();
-  void statusPanelsShowTheirWholeText();
+  void statusTextsNeverWidenTheWindow();
+  void profilesApplyWhenChosen();
+  void kindListOpensTheAddMenuWhenChosen();
+  void startUpRunsOnceTheWindowIsOnScreen();
   void usbPhoneInModemModeIsSwitchedOnRequest();
 };
 
@@ -204,10 +210,17 @@ void MainWindowTest::enabledStateFollowsThePhoneAndTheMenu() {
   w.PhoneOpenExecute();
   QCOMPARE(Enabled(h), QStringLiteral("SOPRK"));
   fs::remove(ws.PhoneFile("/a/mobile/system/mma_ucp"));
-  w.PhoneOpenExecute();  // no menu on the phone: the tree stays empty, no saves
-  QCOMPARE(Enabled(h), QStringLiteral("-O-RK"));
-  QVERIFY(w.Editor().Tree().Empty());
+  w.PhoneOpenExecute();  // no menu on the phone: said so, and the open menu stays
+  QCOMPARE(Enabled(h), QStringLiteral("SOPRK"));
+  QCOMPARE(w.Editor().Tree().Count(), std::size_t(9 + 14));
   QCOMPARE(h.prompts.Texts().back(), std::string("Error opening mma_ucp"));
+
+  // Without a menu open, there is still nothing to save.
+  Harness fresh(ws);
+  fresh.Show();
+  fresh.window->PhoneOpenExecute();
+  QCOMPARE(Enabled(fresh), QStringLiteral("-O-RK"));
+  QVERIFY(fresh.window->Editor().Tree().Empty());
 }
 
 void MainWindowTest::openWithAProfileMismatchFallsBackToDefault() {
@@ -244,7 +257,8 @@ void MainWindowTest::openWithAProfileMismatchFallsBackToDefault() {
   QCOMPARE(w.Editor().Tree().Count(), std::size_t(9 + 14));
 }
 
-void MainWindowTest::openFailuresLeaveAnEmptyMenu() {
+// A file that cannot be read is reported, and the open menu stays with its history.
+void MainWindowTest::openFailuresKeepTheOpenMenu() {
   Workspace ws("openfail");
   Harness h(ws, false);
   h.Show();
@@ -252,28 +266,46 @@ void MainWindowTest::openFailuresLeaveAnEmptyMenu() {
   const std::string whole = Slurp(Demo("menus/mma_ucp_36"));
   Spit(ws.Dir() / "damaged", whole.substr(0, 300));
   Spit(ws.Dir() / "cut", whole.substr(0, 600));
+  std::mt19937 rng(5);
+  std::string noise(4096, '\0');
+  for (char& c : noise) c = char(rng() & 0xFF);
+  noise[2] = char(0x80);  // the header's record count: room for the records
+  Spit(ws.Dir() / "noise", noise);
+  const std::string program = TRELLUNE_CLI;
+  auto cannotOpen = [](const fs::path& p) { return "Cannot open " + p.string() + ": "; };
   struct Case {
     fs::path file;
     std::string message;  // the start of what the box says
     MessageIcon icon;
-    bool empty;
+    bool opens;
   } cases[] = {
-      {ws.Dir() / "damaged",
-       "Cannot open " + (ws.Dir() / "damaged").string() + ": mma_ucp is damaged",
-       MessageIcon::Error, true},
-      {ws.Dir() / "missing", "Cannot open " + (ws.Dir() / "missing").string() + ": No such file",
-       MessageIcon::Error, true},
-      {ws.Dir() / "cut", "mma_ucp ends inside its item records", MessageIcon::Warning, false},
+      {ws.Dir() / "damaged", cannotOpen(ws.Dir() / "damaged") + "mma_ucp is damaged",
+       MessageIcon::Error, false},
+      {ws.Dir() / "missing", cannotOpen(ws.Dir() / "missing") + "No such file", MessageIcon::Error,
+       false},
+      {ws.Dir() / "noise",
+       cannotOpen(ws.Dir() / "noise") + "it is not a menu file: the name field of record 2 holds "
+                                        "the bytes ",
+       MessageIcon::Error, false},
+      {program, cannotOpen(program) + "it is not a menu file: the name field of record ",
+       MessageIcon::Error, false},
+      {ws.Dir() / "cut", "mma_ucp ends inside its item records", MessageIcon::Warning, true},
   };
   for (const Case& c : cases) {
-    w.FileNew1Execute();
+    w.OpenPath(Demo("menus/mma_ucp_22"));
+    h.Find<QCheckBox>("CheckBox1")->click();  // an edit to undo
     h.prompts.shown.clear();
-    w.OpenPath(c.file);
+    QCOMPARE(w.OpenPath(c.file), c.opens);
     QCOMPARE(h.prompts.shown.size(), std::size_t(1));
-    QCOMPARE(h.prompts.shown[0].text.substr(0, c.message.size()), c.message);
+    QVERIFY2(h.prompts.shown[0].text.starts_with(c.message), h.prompts.shown[0].text.c_str());
     QCOMPARE(h.prompts.shown[0].icon, c.icon);
-    QCOMPARE(w.Editor().Tree().Empty(), c.empty);
-    QCOMPARE(Enabled(h).at(0), QChar(c.empty ? '-' : 'S'));
+    QCOMPARE(Enabled(h).at(0), QChar('S'));
+    if (c.opens) continue;
+    QCOMPARE(w.Editor().Tree().Count(), std::size_t(9 + 14));
+    QCOMPARE(w.Editor().Document().Options.recordLength, 22);
+    QVERIFY(w.IsModified() && h.Action("EditUndo1")->isEnabled());
+    w.History().undo();
+    QVERIFY(!w.Editor().Document().Options.saveAllData);
   }
 }
 
@@ -411,7 +443,7 @@ void MainWindowTest::phoneFailures() {
     QVERIFY(!h.window->Editor().Tree().Empty());
   }
   {
-    // A read that fails: the message, an empty tree, no saves.
+    // A read that fails: the message, and the menu that was open stays.
     ws.Faults("File_Read always\n");
     Harness h(ws);
     h.Show();
@@ -420,8 +452,8 @@ void MainWindowTest::phoneFailures() {
     QCOMPARE(h.prompts.Texts(), std::vector<std::string>{"Error reading mma_ucp"});
     QCOMPARE(h.prompts.shown[0].icon, MessageIcon::Error);
     QCOMPARE(h.prompts.shown[0].caption, std::string());
-    QVERIFY(h.window->Editor().Tree().Empty());
-    QCOMPARE(Enabled(h), QStringLiteral("-O-RK"));
+    QCOMPARE(h.window->Editor().Tree().Count(), std::size_t(9));
+    QCOMPARE(Enabled(h), QStringLiteral("SOPRK"));
   }
   {
     // Pulled out during a transfer: Restart Phone does nothing until the next transfer ends
@@ -453,55 +485,95 @@ void MainWindowTest::saveToPhoneBacksUpAndChecks() {
   Harness h(ws, true, std::move(odd));
   h.Show();
   MainWindow& w = *h.window;
-  const std::string before = Slurp(ws.PhoneFile("/a/mobile/system/mma_ucp"));
+  const fs::path phoneMenu = ws.PhoneFile("/a/mobile/system/mma_ucp");
+  const std::string before = Slurp(phoneMenu);
+  auto backups = [&] {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(ws.Dir() / "backups", ec))
+      found.push_back(e.path());
+    return found;
+  };
+
+  // A menu in another dialect than the phone's profile (R3443H1: 36-byte records) is refused
+  // before anything touches the phone: no backup, nothing written.
+  w.OpenPath(Demo("menus/mma_ucp_22"));
+  w.PhoneSaveExecute();
+  QCOMPARE(h.prompts.Texts(),
+           std::vector<std::string>{"The menu has 22-byte records, but the phone's profile "
+                                    "R3443H1 has 36-byte records; nothing was sent to the phone"});
+  QCOMPARE(h.prompts.shown[0].icon, MessageIcon::Error);
+  QCOMPARE(Slurp(phoneMenu), before);
+  QVERIFY(backups().empty());
+  QVERIFY(!w.Phone().Session().SavedToPhone);
+  QVERIFY(w.StatusMessage().isEmpty());
+  // So is a kind the phone's profile does not know, whatever the selector says.
+  h.Find<QComboBox>("ComboBox2")->setCurrentIndex(0);
+  w.ComboBox2Select(0);  // "Default"
   w.OpenPath(Demo("menus/mma_ucp_36"));
-  w.Editor().SelectRecordLength(22);
+  h.window->SelectNode(w.Editor().Tree().MenuRoot());
+  h.Find<QComboBox>("ComboBox1")
+      ->setCurrentIndex(h.Find<QComboBox>("ComboBox1")->findText(QStringLiteral("Chat")));
+  w.AddCommand(AddPlacement::SubitemLast);
+  h.prompts.shown.clear();
+  w.PhoneSaveExecute();
+  QCOMPARE(h.prompts.Texts().size(), std::size_t(1));
+  QVERIFY2(h.prompts.Texts()[0].starts_with("The menu: record ") &&
+               h.prompts.Texts()[0].ends_with(
+                   " holds the item kind \"Chat\", which the phone's profile R3443H1 does not "
+                   "know; nothing was sent to the phone"),
+           h.prompts.Texts()[0].c_str());
+  QCOMPARE(Slurp(phoneMenu), before);
+
+  // A menu the phone reads: the phone's menu as it was is kept in backups/, the menu is
+  // written and read back, and the status bar says so.
+  w.OpenPath(Demo("menus/mma_ucp_36"));
+  h.prompts.shown.clear();
   w.PhoneSaveExecute();
   QVERIFY(h.prompts.Texts().empty());
   QVERIFY(w.Phone().Session().SavedToPhone);
-  QCOMPARE(Slurp(ws.PhoneFile("/a/mobile/system/mma_ucp")), Slurp(w.MenuTempFile()));
-  // The phone's menu as it was is kept in backups/.
-  std::vector<fs::path> backups;
-  for (const auto& e : fs::directory_iterator(ws.Dir() / "backups")) backups.push_back(e.path());
-  QCOMPARE(backups.size(), std::size_t(1));
-  QVERIFY(backups[0].filename().string().starts_with("mma_ucp-"));
-  QCOMPARE(Slurp(backups[0]), before);
+  QCOMPARE(Slurp(phoneMenu), Slurp(w.MenuTempFile()));
+  QCOMPARE(backups().size(), std::size_t(1));
+  const fs::path backup = backups()[0];
+  QVERIFY(backup.filename().string().starts_with("mma_ucp-"));
+  QCOMPARE(Slurp(backup), before);
+  QCOMPARE(w.StatusMessage(), QString::fromStdString("Saved to phone E398: read back identical; "
+                                                     "the phone's previous menu is in backups/" +
+                                                     backup.filename().string()));
 
   // The next save keeps another backup; none is overwritten.
   w.PhoneSaveExecute();
-  QCOMPARE(std::distance(fs::directory_iterator(ws.Dir() / "backups"), fs::directory_iterator()),
-           std::ptrdiff_t(2));
+  QCOMPARE(backups().size(), std::size_t(2));
 
   // What the phone holds afterwards differs from what was sent: an error, not a success.
   phone->garbleWrites = true;
   h.prompts.shown.clear();
   w.PhoneSaveExecute();
   QCOMPARE(h.prompts.Texts().size(), std::size_t(1));
-  QVERIFY(
-      h.prompts.Texts()[0].starts_with("The menu on the phone differs from what was sent; the "
-                                       "previous menu is in backups/mma_ucp-"));
+  QVERIFY(h.prompts.Texts()[0].starts_with(
+      "The menu on the phone differs from what was sent; the phone's previous menu is in "
+      "backups/mma_ucp-"));
   QVERIFY(!w.Phone().Session().SavedToPhone);
   phone->garbleWrites = false;
 
   // A backup that cannot be written stops the save: nothing is sent.
   fs::remove_all(ws.Dir() / "backups");
   Spit(ws.Dir() / "backups", "a file where the folder should be");
-  const std::string onPhone = Slurp(ws.PhoneFile("/a/mobile/system/mma_ucp"));
-  w.Editor().SelectRecordLength(36);
+  const std::string onPhone = Slurp(phoneMenu);
   h.prompts.shown.clear();
   w.PhoneSaveExecute();
   QCOMPARE(h.prompts.Texts().size(), std::size_t(1));
   QVERIFY(h.prompts.Texts()[0].find("nothing was sent to the phone") != std::string::npos);
-  QCOMPARE(Slurp(ws.PhoneFile("/a/mobile/system/mma_ucp")), onPhone);
+  QCOMPARE(Slurp(phoneMenu), onPhone);
 
-  // A menu with a kind the profile does not know is refused by the writer: nothing is sent.
+  // A menu with a kind the selected profile does not know is refused by the writer.
   fs::remove(ws.Dir() / "backups");
   h.window->ComboBox2Select(1);  // Narrow
   h.prompts.shown.clear();
   w.PhoneSaveExecute();
   QCOMPARE(h.prompts.Texts(), std::vector<std::string>{"mma_ucp doesn't match current profile"});
   QCOMPARE(h.prompts.shown[0].caption, std::string("Profile error"));
-  QCOMPARE(Slurp(ws.PhoneFile("/a/mobile/system/mma_ucp")), onPhone);
+  QCOMPARE(Slurp(phoneMenu), onPhone);
 }
 
 void MainWindowTest::rebootQuestionOnClosing() {
@@ -620,6 +692,7 @@ void MainWindowTest::phoneWaitsKeepTheWindowPainting() {
   setup.sleeper = &sleeper;
   MainWindow w(std::move(setup));
   w.show();
+  QTRY_VERIFY(w.HasStartedUp());
   QCOMPARE(sleeper.Pauses(), (std::vector<int>{500, 500, 500}));
   QVERIFY(probe.paints >= before + waits);
   QCOMPARE(w.PhonePanelText(), QStringLiteral("Phone: E398  [R3443H1_G_0A.65.45R] "));
@@ -640,30 +713,182 @@ void MainWindowTest::droppedFileIsOpened() {
   QCOMPARE(h.window->Editor().Document().Options.recordLength, 22);
 }
 
-// A long phone name, the format and "Modified" together: the window widens rather than cut
-// or overlap them.
-void MainWindowTest::statusPanelsShowTheirWholeText() {
+// A long phone name, the format, "Modified" and a command's message: the window keeps the
+// width the user gave it; a text that does not fit is cut, and whole in its tooltip.
+void MainWindowTest::statusTextsNeverWidenTheWindow() {
   Workspace ws("panels");
   Harness h(ws);
   h.Show();
   MainWindow& w = *h.window;
+  w.resize(462, 512);
+  QTRY_COMPARE(w.width(), 462);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const char* const panels[] = {"StatusBar1Panel0", "StatusBar1Panel2", "StatusBar1Message",
+                                "StatusBar1Panel1", "Shape1"};
+  // Every panel shows its text whole or cut with its tooltip, and none overlaps the next.
+  auto check = [&](bool someCut) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(w.width(), 462);
+    bool cut = false;
+    QRect previous;
+    for (const char* name : panels) {
+      auto* panel = h.Find<QWidget>(name);
+      if (!panel->isVisible()) continue;
+      if (auto* label = qobject_cast<StatusPanel*>(panel)) {
+        QVERIFY2(
+            label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+            name);
+        QCOMPARE(label->toolTip(), label->Elided() ? label->FullText() : QString());
+        cut = cut || label->Elided();
+      }
+      QVERIFY2(!panel->geometry().intersects(previous), name);
+      QVERIFY2(panel->geometry().right() < panel->parentWidget()->width(), name);
+      previous = panel->geometry();
+    }
+    QCOMPARE(cut, someCut);
+  };
   w.OpenPath(Demo("menus/mma_ucp_36"));
   h.Find<QCheckBox>("CheckBox1")->click();
   QCOMPARE(w.ModifiedPanelText(), QStringLiteral("Modified"));
   QVERIFY(w.PhonePanelText().size() > 30);
+  check(true);
+  w.PhoneSaveExecute();
+  QVERIFY(w.StatusMessage().startsWith(QStringLiteral("Saved to phone E398: ")));
+  check(true);
+  // Given room, every text shows whole.
+  w.resize(1400, 512);
+  QTRY_COMPARE(w.width(), 1400);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  QRect previous;
-  for (const char* name : {"StatusBar1Panel0", "StatusBar1Panel2", "StatusBar1Panel1", "Shape1"}) {
-    auto* panel = h.Find<QWidget>(name);
-    if (auto* label = qobject_cast<QLabel*>(panel))
-      QVERIFY2(
-          label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
-          name);
-    QVERIFY2(!panel->geometry().intersects(previous), name);
-    QVERIFY2(panel->geometry().right() < panel->parentWidget()->width(), name);
-    previous = panel->geometry();
+  for (const char* name : panels)
+    if (auto* label = qobject_cast<StatusPanel*>(h.Find<QWidget>(name)))
+      QVERIFY2(!label->isVisible() || !label->Elided(), name);
+}
+
+// A profile is applied when it is chosen (Enter, or a click in the open list), not while the
+// arrow keys walk through the list; whatever comes to no profile leaves the selector naming
+// the profile in effect.
+void MainWindowTest::profilesApplyWhenChosen() {
+  Workspace ws("choose");
+  Harness h(ws, false);
+  h.Show();
+  MainWindow& w = *h.window;
+  auto* selector = h.Find<QComboBox>("ComboBox2");
+  auto* kinds = h.Find<QComboBox>("ComboBox1");
+  w.OpenPath(Demo("menus/mma_ucp_36"));
+  h.Find<QCheckBox>("CheckBox1")->click();  // an edit, undoable
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  selector->setFocus();
+  // Down through Narrow, R3443H1 and R364 to "Create new...": nothing is applied, no
+  // firmware dialog opens, the history stays.
+  for (int i = 0; i < 4; ++i) QTest::keyClick(selector, Qt::Key_Down);
+  QCOMPARE(selector->currentText(), QStringLiteral("Create new..."));
+  QVERIFY(h.prompts.shown.empty());
+  QCOMPARE(kinds->count(), 147);
+  QVERIFY(h.Action("EditUndo1")->isEnabled());
+  QTest::keyClick(selector, Qt::Key_Escape);  // back to the profile in effect
+  QCOMPARE(selector->currentText(), QStringLiteral("Default"));
+
+  // Enter chooses.
+  QTest::keyClick(selector, Qt::Key_Down);
+  QTest::keyClick(selector, Qt::Key_Down);
+  QCOMPARE(kinds->count(), 147);
+  QTest::keyClick(selector, Qt::Key_Return);
+  QCOMPARE(selector->currentText(), QStringLiteral("R3443H1"));
+  QCOMPARE(kinds->count(), 26);
+
+  // Walked to another entry and left: the selector names R3443H1 again.
+  QTest::keyClick(selector, Qt::Key_Down);
+  QCOMPARE(selector->currentText(), QStringLiteral("R364"));
+  h.Find<QTreeView>("TreeView1")->setFocus();
+  QCOMPARE(selector->currentText(), QStringLiteral("R3443H1"));
+  QCOMPARE(kinds->count(), 26);
+
+  // "Create new..." chosen, then cancelled or failed: R3443H1 is still in effect and named.
+  Spit(ws.Dir() / "empty.bin", std::string(5000, 'x'));
+  for (const QString& file :
+       {QString(), QString::fromStdString((ws.Dir() / "empty.bin").string())}) {
+    selector->setFocus();
+    for (int i = 0; i < 2; ++i) QTest::keyClick(selector, Qt::Key_Down);
+    QCOMPARE(selector->currentText(), QStringLiteral("Create new..."));
+    h.prompts.files = {file};
+    h.prompts.shown.clear();
+    QTest::keyClick(selector, Qt::Key_Return);
+    QVERIFY(!h.prompts.shown.empty());
+    QCOMPARE(h.prompts.shown.front().kind, std::string("open"));
+    QCOMPARE(selector->currentText(), QStringLiteral("R3443H1"));
+    QCOMPARE(kinds->count(), 26);
   }
-  QVERIFY(w.width() >= 462);
+  QCOMPARE(h.prompts.Texts(), std::vector<std::string>{"Failed to create profile"});
+  // A menu the profile covers opens without the "doesn't match" warning.
+  h.prompts.shown.clear();
+  w.OpenPath(Demo("menus/mma_ucp_36"));
+  QVERIFY(h.prompts.shown.empty());
+}
+
+// The arrow keys walk "Available mma items" without opening the add menu at every step;
+// Enter (or a click) on a kind opens it.
+void MainWindowTest::kindListOpensTheAddMenuWhenChosen() {
+  Workspace ws("kindkeys");
+  Harness h(ws, false);
+  h.Show();
+  MainWindow& w = *h.window;
+  w.FileNew1Execute();
+  auto* kinds = h.Find<QComboBox>("ComboBox1");
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  kinds->setFocus();
+  const int start = kinds->currentIndex();
+  for (int i = 0; i < 3; ++i) QTest::keyClick(kinds, Qt::Key_Down);
+  QCOMPARE(kinds->currentIndex(), start + 3);
+  QVERIFY(!w.PopupMenu1()->isVisible());
+  QTest::keyClick(kinds, Qt::Key_Return);
+  QVERIFY(w.PopupMenu1()->isVisible());
+  w.PopupMenu1()->hide();
+
+  // Its open list keeps to 16 rows of the 147 kinds.
+  kinds->showPopup();
+  QVERIFY(kinds->view()->isVisible());
+  QVERIFY2(kinds->view()->height() <= 17 * kinds->view()->sizeHintForRow(0),
+           qPrintable(QString::number(kinds->view()->height())));
+  kinds->hidePopup();
+}
+
+// The start-up's messages (here: the phone's firmware has no profile) come once the window is
+// on screen, not before; the menu given at start opens after the phone was looked for, with
+// its profile.
+void MainWindowTest::startUpRunsOnceTheWindowIsOnScreen() {
+  Workspace ws("startup_order");
+  {
+    fs::rename(ws.Dir() / "Profiles", ws.Dir() / "Kept");
+    Harness h(ws);
+    h.window->show();
+    QVERIFY(h.prompts.shown.empty());
+    QVERIFY(!h.window->HasStartedUp());
+    QTRY_VERIFY(h.window->HasStartedUp());
+    QCOMPARE(h.prompts.Texts(),
+             std::vector<std::string>{"Profile not found. Default profile will be applied"});
+    QVERIFY(h.prompts.shown[0].overShownWindow);
+    fs::rename(ws.Dir() / "Kept", ws.Dir() / "Profiles");
+  }
+  WindowSetup setup;
+  setup.appDir = ws.Dir();
+  setup.phone = std::make_unique<phone::VirtualPhone>(ws.Phone());
+  ScriptedPrompts prompts;
+  setup.prompts = &prompts;
+  NoWait sleeper;
+  setup.sleeper = &sleeper;
+  setup.openAtStart = Demo("menus/mma_ucp_36");
+  MainWindow w(std::move(setup));
+  bool signalled = false;
+  connect(&w, &MainWindow::StartedUp, this, [&] { signalled = true; });
+  w.show();
+  QTRY_VERIFY(signalled);
+  QVERIFY(prompts.shown.empty());
+  QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->currentText(),
+           QStringLiteral("R3443H1"));
+  QCOMPARE(w.Editor().Tree().Count(), std::size_t(9 + 14));
+  QVERIFY(!w.IsModified());
 }
 
 // A phone on the (simulated) USB cable that is still a modem: the window says so and offers

@@ -103,6 +103,7 @@ struct EditHarness : Harness {
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(kNodeMime),
                   QByteArray::number(qulonglong(window->Editor().Tree().PositionOf(node))));
+    data->setData(QString::fromLatin1(kDragSourceMime), tree->DragToken());
     return data;
   }
   MenuTreeView* tree;
@@ -272,7 +273,7 @@ void TreeEditingTest::dragAndDrop() {
   bool accepted = false;
   // Refusals: onto the fixed nodes, a softkey dragged, another program's data.
   std::unique_ptr<QMimeData> kind(
-      KindDragData(h.kinds->findText(QStringLiteral("Radio")), "Radio"));
+      KindDragData(h.kinds->findText(QStringLiteral("Radio")), "Radio", h.tree->DragToken()));
   for (std::size_t target : {0u, 3u, 8u}) {
     h.Drag(*kind, h.At(target), false, &accepted);
     QVERIFY(!accepted);
@@ -286,6 +287,24 @@ void TreeEditingTest::dragAndDrop() {
   text.setText(QStringLiteral("PhoneBook"));
   h.Drag(text, c, false, &accepted);
   QVERIFY(!accepted);
+  // Another window's item or kind: its position and index mean nothing here, even where this
+  // window has an item at that position; nothing moves or is added.
+  {
+    Workspace otherWs("drag_other");
+    EditHarness other(otherWs);
+    std::unique_ptr<QMimeData> foreign = other.MouseDrag(other.At(13));
+    QVERIFY(foreign);
+    std::unique_ptr<QMimeData> foreignKind(KindDragData(
+        other.kinds->findText(QStringLiteral("Radio")), "Radio", other.tree->DragToken()));
+    const std::string before = w.Editor().Tree().NodeAt(13)->Text;
+    for (QMimeData* data : {foreign.get(), foreignKind.get()}) {
+      h.Drag(*data, c, true, &accepted);
+      QVERIFY(!accepted);
+    }
+    QCOMPARE(w.Editor().Tree().Count(), std::size_t(15));
+    QCOMPARE(w.Editor().Tree().NodeAt(13)->Text, before);
+    QCOMPARE(w.Editor().Tree().IndexOf(c), std::size_t(2));
+  }
   // A folder into its own subitems is refused.
   h.tree->expand(h.model->IndexOf(a));
   std::unique_ptr<QMimeData> folder(h.NodeDrag(a));

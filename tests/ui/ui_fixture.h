@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <QTest>
+#include <QWindow>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -29,12 +30,18 @@ struct Shown {
   std::string text;
   std::string caption;
   MessageIcon icon = MessageIcon::None;
+  bool overShownWindow = false;  // the window it belongs to was on screen
 };
+
+inline bool OnScreen(const QWidget* owner) {
+  const QWindow* w = owner ? owner->window()->windowHandle() : nullptr;
+  return w && w->isExposed();
+}
 
 class ScriptedPrompts : public UserPrompts {
  public:
-  void Show(QWidget*, const UserMessage& m) override {
-    shown.push_back({"show", m.text, m.caption, m.icon});
+  void Show(QWidget* owner, const UserMessage& m) override {
+    shown.push_back({"show", m.text, m.caption, m.icon, OnScreen(owner)});
   }
   bool Ask(QWidget*, const UserMessage& m) override {
     shown.push_back({"ask", m.text, m.caption, m.icon});
@@ -143,10 +150,12 @@ struct Harness {
     setup.sleeper = &sleeper;
     window = std::make_unique<MainWindow>(std::move(setup));
   }
-  // Shows the window: the phone link starts and a connected phone is identified.
+  // Shows the window and lets its start-up run: the phone link starts and a connected phone
+  // is identified.
   void Show() {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY(window->HasStartedUp());
   }
   template <typename T>
   T* Find(const char* name) const {

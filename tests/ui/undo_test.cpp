@@ -294,15 +294,37 @@ void UndoTest::modifiedStateAndTheCloseQuestion() {
   QCOMPARE(w.ModifiedPanelText(), QString());
   QCOMPARE(w.windowTitle(), QStringLiteral("Trellune v.0.21 [fix]"));
 
-  // Closing with unsaved changes asks; Save runs "Save as", Discard closes as it is.
+  // Closing with unsaved changes asks Save, Discard or Cancel. Cancel (Escape), and a Save
+  // that does not happen, keep the window open with the edits.
   h.Find<QCheckBox>("CheckBox1")->click();
-  h.prompts.choices = {0};
-  h.prompts.files = {QString::fromStdString((ws.Dir() / "on-close").string())};
-  w.close();
-  QCOMPARE(h.prompts.Texts("choose"),
-           std::vector<std::string>{"The menu has unsaved changes. Save them before closing?"});
-  QCOMPARE(h.prompts.shown[h.prompts.shown.size() - 2].caption, std::string("Save|Discard"));
+  h.prompts.shown.clear();
+  struct Attempt {
+    int choice;
+    QString file;  // for the save dialog; empty: cancelled
+    bool closes;
+  } attempts[] = {
+      {2, {}, false},  // Cancel
+      {0, {}, false},  // the dialog cancelled
+      {0, QString::fromStdString((ws.Dir() / "no/such/dir/m").string()), false},  // not written
+      {0, QString::fromStdString((ws.Dir() / "on-close").string()), true},
+  };
+  for (const Attempt& a : attempts) {
+    h.prompts.choices = {a.choice};
+    h.prompts.files = {a.file};
+    QCOMPARE(w.close(), a.closes);
+    QCOMPARE(w.IsModified(), !a.closes);
+  }
+  QCOMPARE(h.prompts.Texts("choose").size(), std::size_t(4));
+  QCOMPARE(h.prompts.Texts("choose").front(),
+           std::string("The menu has unsaved changes. Save them before closing?"));
+  QCOMPARE(h.prompts.shown.front().caption, std::string("Save|Discard|Cancel"));
   QVERIFY(fs::exists(ws.Dir() / "on-close"));
+
+  // Discard closes as it is.
+  UndoHarness discard(ws);
+  discard.Find<QCheckBox>("CheckBox1")->click();
+  discard.prompts.choices = {1};
+  QVERIFY(discard.window->close());
 
   UndoHarness clean(ws);
   clean.window->close();

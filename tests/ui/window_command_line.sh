@@ -1,6 +1,7 @@
 #!/bin/sh
 # The window program without a display: --help and --version answer, --screenshot draws off
-# screen, and a plain start says why it cannot show the window instead of aborting.
+# screen, and a plain start says why it cannot show the window instead of aborting. A display
+# variable that is set but empty names no display.
 set -eu
 trellune=$1
 demo=$2
@@ -14,13 +15,17 @@ nodisplay "$trellune" --help >"$work/help"
 grep -q -- '--screenshot' "$work/help"
 grep -q -- '--phone' "$work/help"
 nodisplay "$trellune" --version | grep -q '0\.21'
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY= "$trellune" --help >"$work/help-empty"
+grep -q -- '--screenshot' "$work/help-empty"
 
 cd "$work"
 nodisplay "$trellune" --screenshot shot.png "$demo/menus/mma_ucp_36" 2>/dev/null
 head -c 8 shot.png | od -An -tx1 | grep -q '89 50 4e 47'
 
-status=0
-nodisplay "$trellune" 2>err || status=$?
-[ "$status" -eq 1 ]
-grep -q 'no display' err
+for empty in "DISPLAY=" "WAYLAND_DISPLAY="; do
+  status=0
+  nodisplay env "$empty" "$trellune" 2>err || status=$?
+  [ "$status" -eq 1 ]
+  grep -q 'no display' err
+done
 echo ok
