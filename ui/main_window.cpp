@@ -380,12 +380,12 @@ void MainWindow::BuildWidgets() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(false);
-  formatPanel_ = new StatusPanel(150, bar);
+  formatPanel_ = new StatusPanel(150, bar, StatusPanel::Fit::KeepWhole);
   formatPanel_->setObjectName(QStringLiteral("StatusBar1Panel0"));
   phonePanel_ = new StatusPanel(100, bar);
   phonePanel_->setObjectName(QStringLiteral("StatusBar1Panel1"));
   phonePanel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  modifiedPanel_ = new StatusPanel(0, bar);
+  modifiedPanel_ = new StatusPanel(0, bar, StatusPanel::Fit::KeepWhole);
   modifiedPanel_->setObjectName(QStringLiteral("StatusBar1Panel2"));
   // A command's message stands for a while where the format and "Modified" stand.
   messagePanel_ = new StatusPanel(150, bar);

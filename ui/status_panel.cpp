@@ -4,18 +4,20 @@
 
 namespace trellune::ui {
 
-StatusPanel::StatusPanel(int width, QWidget* parent) : QLabel(parent), width_(width) {
+StatusPanel::StatusPanel(int width, QWidget* parent, Fit fit)
+    : QLabel(parent), width_(width), fit_(fit) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void StatusPanel::SetText(const QString& text) {
   if (text == full_) return;
   full_ = text;
-  Fit();
+  Refit();
   updateGeometry();
 }
 
 QSize StatusPanel::minimumSizeHint() const {
+  if (fit_ == Fit::KeepWhole) return sizeHint();
   return {width_, QLabel::minimumSizeHint().height()};
 }
 
@@ -28,10 +30,10 @@ QSize StatusPanel::sizeHint() const {
 
 void StatusPanel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
-  Fit();
+  Refit();
 }
 
-void StatusPanel::Fit() {
+void StatusPanel::Refit() {
   const int room = std::max(0, contentsRect().width() - 2 * margin());
   const QString shown = fontMetrics().horizontalAdvance(full_) <= room
                             ? full_

@@ -10,7 +10,10 @@ namespace trellune::ui {
 class StatusPanel : public QLabel {
   Q_OBJECT
  public:
-  StatusPanel(int width, QWidget* parent);
+  // `width`: the width it was drawn with. A panel that keeps its text whole (the format, the
+  // "Modified" mark: short texts of the program's own) never gets narrower than that text.
+  enum class Fit { Elide, KeepWhole };
+  StatusPanel(int width, QWidget* parent, Fit fit = Fit::Elide);
   // The whole text (QLabel::text() is what fits).
   void SetText(const QString& text);
   const QString& FullText() const { return full_; }
@@ -23,8 +26,9 @@ class StatusPanel : public QLabel {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void Fit();
+  void Refit();
   int width_;
+  Fit fit_;
   QString full_;
 };
 
