@@ -61,6 +61,10 @@ class P2kApi {
 
   // Looks for a phone arriving or leaving and reports it through the state callback.
   virtual void Poll() {}
+
+  // Why the exchange trace the user asked for could not be written: a trace that is lost is
+  // an error, not a silent gap. Empty while it is written, or when none was asked for.
+  virtual std::string TraceProblem() const { return {}; }
 };
 
 // The progress window as the transfers drive it.

@@ -1,7 +1,11 @@
 #include "phone_directory.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -122,14 +126,26 @@ std::optional<std::vector<ListedFile>> PhoneDirectory::List(const std::string& p
 bool PhoneDirectory::Store(const fs::path& local, const std::vector<std::uint8_t>& bytes) const {
   std::error_code ec;
   fs::create_directories(local.parent_path(), ec);
+  // Written beside the file and renamed over it only when every byte reached the disk: a
+  // full disk must leave the phone's file as it was, not empty.
   const fs::path temp = local.parent_path() / ("." + local.filename().string() + ".part");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) return false;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += std::size_t(n);
   }
-  fs::rename(temp, local, ec);
-  return !ec;
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) fs::rename(temp, local, ec);
+  if (!ok || ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
 }
 
 void PhoneDirectory::CountRestart() const {

@@ -32,8 +32,7 @@ class PhoneDirectory {
   bool Fault(const std::string& operation);
 
   // Record `record` of seem `seem` (at most `limit` bytes); nullopt when there is none.
-  std::optional<std::vector<std::uint8_t>> ReadSeem(int seem, int record,
-                                                    std::size_t limit) const;
+  std::optional<std::vector<std::uint8_t>> ReadSeem(int seem, int record, std::size_t limit) const;
   // The volume letters, in order.
   std::vector<char> Volumes() const;
   bool HasVolume(char volume) const;

@@ -246,35 +246,53 @@ bool PhoneTransfers::WritePhoneMenu(const fs::path& menuTempFile) {
     Fail("Error writing file");
     return false;
   }
-  api_.File_Close();
+  // The phone stores what was sent when the file is closed: a close that fails is a write
+  // that did not happen.
+  if (api_.File_Close() == kFailure) {
+    Fail("Error writing file");
+    return false;
+  }
   session_.SavedToPhone = true;
   return true;
 }
 
-void PhoneTransfers::RestartPhone() {
-  api_.P2K_Restart();
+bool PhoneTransfers::RestartPhone() {
+  if (api_.P2K_Restart() == kFailure) {
+    // The phone still runs with the menu it was given: it still needs its restart.
+    Fail("Error restarting the phone");
+    return false;
+  }
   session_.SavedToPhone = false;
+  return true;
 }
 
-void PhoneTransfers::RetrievePictureList() {
+std::vector<char> PhoneTransfers::RetrievePictureList() {
+  std::vector<char> failed;
   session_.PictureList.clear();
-  if (!session_.PhoneConnected) return;
-  if (session_.PhoneVolumes.empty() && !ReadVolumes()) return;
+  if (!session_.PhoneConnected) return failed;
+  if (session_.PhoneVolumes.empty() && !ReadVolumes()) return failed;
   progress_.Show();
   auto onProgress = [this](int a, int done, int total) { OnListProgress(a, done, total); };
   for (char volume : session_.PhoneVolumes) {
     if (volume == 'b') continue;
     const std::string pattern = std::string("/") + volume + "/*.gif";
     const int count = api_.File_CountEx(pattern.c_str());
-    if (count < 1 || count > kMaxListEntries) continue;
+    if (count == 0) continue;
+    if (count < 0 || count > kMaxListEntries) {
+      failed.push_back(volume);
+      continue;
+    }
     const std::size_t from = session_.PictureList.size();
     session_.PictureList.resize(from + std::size_t(count));
     progress_.SetPercent(0);
     SetCaption(std::string("Retrieving picture list from volume ") + volume);
-    if (api_.File_ListEx(session_.PictureList.data() + from, count, onProgress) == kFailure)
+    if (api_.File_ListEx(session_.PictureList.data() + from, count, onProgress) == kFailure) {
       session_.PictureList.resize(from);
+      failed.push_back(volume);
+    }
   }
   progress_.Close();
+  return failed;
 }
 
 }  // namespace trellune::phone

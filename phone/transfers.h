@@ -45,13 +45,16 @@ class PhoneTransfers {
   PhoneMenuRead ReadPhoneMenu();
 
   // Sends menuTempFile to the phone's menu file; sets SavedToPhone on success. A local file
-  // that cannot be read is reported like the phone's failures.
+  // that cannot be read is reported like the phone's failures. The phone has the file only
+  // once it is closed, so a failed close is a failed write.
   bool WritePhoneMenu(const std::filesystem::path& menuTempFile);
 
-  void RestartPhone();
+  // Restarts the phone; false (reported) when the phone refused, and SavedToPhone stays.
+  bool RestartPhone();
 
-  // Fills the session's PictureList with the GIF files of every volume but "b".
-  void RetrievePictureList();
+  // Fills the session's PictureList with the GIF files of every volume but "b". A volume
+  // whose pictures could not be counted or listed is skipped; the letters of those come back.
+  std::vector<char> RetrievePictureList();
 
   // The File_ListEx progress callback: caption and bar follow the percentage.
   void OnListProgress(int ignored, int done, int total);

@@ -146,11 +146,13 @@ int VirtualPhone::File_Write(const std::uint8_t* buffer, int size) {
 
 int VirtualPhone::File_Close() {
   if (Fault("File_Close")) return kFailure;
-  if (current_ && writing_) dir_.Store(*current_, written_);
+  // The phone stores a written file as it is closed; one it could not store is a failure.
+  const bool stored = !(current_ && writing_) || dir_.Store(*current_, written_);
+  if (!stored) lastError_ = "the file could not be stored in the phone's folder";
   current_.reset();
   written_.clear();
   writing_ = false;
-  return 0;
+  return stored ? 0 : kFailure;
 }
 
 }  // namespace trellune::phone

@@ -43,8 +43,8 @@ class VirtualPhone : public P2kApi {
 
   PhoneDirectory dir_;
   PhoneStateCallback onState_;
-  bool reported_ = false;          // what the callback was last told
-  int restartPolls_ = 0;           // polls left in which a restarting phone is reported gone
+  bool reported_ = false;           // what the callback was last told
+  int restartPolls_ = 0;            // polls left in which a restarting phone is reported gone
   std::vector<ListedFile> listed_;  // last File_CountEx matches
   std::optional<std::filesystem::path> current_;
   std::vector<std::uint8_t> written_;

@@ -35,6 +35,7 @@
 #include "item_properties_dialog.h"
 #include "menu_tree_model.h"
 #include "menu_tree_view.h"
+#include "menu_upload.h"
 #include "mma/menu_ops.h"
 #include "mma/menu_reader.h"
 #include "phone_controller.h"
@@ -972,37 +973,6 @@ void MainWindow::PhoneOpenExecute() {
   UpdateCommands();
 }
 
-// Keeps the phone's menu as it is before it is replaced: AppDir/backups/mma_ucp-DATE-TIME,
-// never overwritten. False (with a message) when it could not be kept; `backup` stays empty
-// when the phone had no menu.
-bool MainWindow::BackUpPhoneMenu(fs::path& backup) {
-  phone::PhoneMenuRead current;
-  phone_->Run([&] { current = phone_->Transfers().ReadPhoneMenu(); });
-  if (current.status == phone::PhoneMenuRead::Missing) return true;
-  if (current.status == phone::PhoneMenuRead::Failed) {
-    ShowError("The phone's menu could not be backed up; nothing was sent to the phone");
-    return false;
-  }
-  const fs::path dir = appDir_ / "backups";
-  const std::string stamp =
-      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  backup = dir / ("mma_ucp-" + stamp);
-  for (int n = 2; fs::exists(backup, ec); ++n)
-    backup = dir / ("mma_ucp-" + stamp + "-" + std::to_string(n));
-  try {
-    if (ec) throw FileError("Cannot create " + dir.string() + ": " + ec.message());
-    WriteFileAtomically(backup, current.bytes);
-  } catch (const FileError& e) {
-    ShowError(std::string(e.what()) +
-              "\nThe phone's menu could not be backed up; nothing was "
-              "sent to the phone");
-    return false;
-  }
-  return true;
-}
-
 void MainWindow::PhoneSaveExecute() {
   if (!PhoneSave->isEnabled() || phone_->Busy()) return;
   phone::PhoneSession& session = phone_->Session();
@@ -1011,6 +981,11 @@ void MainWindow::PhoneSaveExecute() {
     if (session.PhoneConnected) session.PhoneIdle = true;
     UpdateCommands();
   };
+  if (!phone_->Identified()) {
+    ShowError("The phone could not be identified, so the menus it reads are unknown" +
+              std::string(kNothingSent));
+    return done();
+  }
   std::vector<std::uint8_t> sent;
   try {
     if (auto refusal = editor_.Save(menuTempFile_)) {
@@ -1029,25 +1004,17 @@ void MainWindow::PhoneSaveExecute() {
     ShowError(e.what());
     return done();
   }
-  fs::path backup;
-  if (!BackUpPhoneMenu(backup)) return done();
-  bool written = false;
-  phone::PhoneMenuRead back;
+  phone::MenuUpload upload;
   phone_->Run([&] {
-    written = phone_->Transfers().WritePhoneMenu(menuTempFile_);
-    if (written) back = phone_->Transfers().ReadPhoneMenu();
+    upload = phone::UploadMenu(phone_->Transfers(), menuTempFile_, sent, appDir_ / "backups");
   });
-  const std::string previous =
-      backup.empty() ? std::string("the phone had no menu before")
-                     : "the phone's previous menu is in backups/" + backup.filename().string();
-  if (written && (back.status != phone::PhoneMenuRead::Read || back.bytes != sent)) {
-    // What the phone holds now is not what was sent: say so rather than report success.
-    session.SavedToPhone = false;
-    ShowError("The menu on the phone differs from what was sent; " + previous);
-  } else if (written) {
+  if (!upload.problem.empty()) ShowError(upload.problem);
+  if (upload.result == phone::MenuUpload::Differs) {
+    session.SavedToPhone = false;  // what the phone holds is not this menu
+  } else if (upload.result == phone::MenuUpload::Sent) {
     MarkSaved();  // the phone holds the menu as it is now
     ShowStatusMessage(QString::fromStdString("Saved to phone " + phone_->Model() +
-                                             ": read back identical; " + previous));
+                                             ": read back identical; " + upload.PreviousMenu()));
   }
   done();
 }

@@ -171,7 +171,6 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   void TreeView1Click();
   void UpdateStatus();
   void LoadMidletList();
-  bool BackUpPhoneMenu(std::filesystem::path& backup);
   void ShowError(const std::string& text, const std::string& caption = "");
   void DeleteTemporaryFiles();
   std::optional<QByteArray> ReadPicture(const QString& path);

@@ -137,6 +137,14 @@ bool PhoneController::Run(const std::function<void()>& operation, bool lookAfter
     QGuiApplication::restoreOverrideCursor();
   }
   busy_ = false;
+  // A trace the user asked for that could not be written is said once.
+  if (const std::string problem = api_ ? api_->TraceProblem() : std::string();
+      !problem.empty() && !traceReported_) {
+    traceReported_ = true;
+    After([this, problem] {
+      if (hooks_.report) hooks_.report({problem, ""});
+    });
+  }
   Flush();
   return true;
 }

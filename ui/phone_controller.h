@@ -63,6 +63,7 @@ class PhoneController : public QObject {
   const phone::PhoneIndicators& Indicators() const { return link_->Indicators(); }
   const std::string& FirmwareId() const { return link_->PhoneFirmwareId(); }
   const std::string& Model() const { return link_->PhoneModel(); }
+  bool Identified() const { return link_ && link_->Identified(); }
   phone::PhoneTransfers& Transfers() { return *transfers_; }
 
   // Runs a phone operation: no second one starts, user input is dropped, the poll waits, and
@@ -91,6 +92,7 @@ class PhoneController : public QObject {
   QTimer poll_;
   bool busy_ = false;
   bool modemWaiting_ = false;  // as last told through Changed()
+  bool traceReported_ = false;
   std::vector<std::function<void()>> pending_;
 };
 

@@ -100,21 +100,25 @@ int RunExport(const MenuCommandArgs& args) {
 }
 
 int RunImport(const MenuCommandArgs& args) {
+  // JSON is "-": standard input, as OUT "-" is standard output.
+  const bool fromStdin = args.input == "-";
+  const std::string source = fromStdin ? "/dev/stdin" : args.input;
+  const std::string named = fromStdin ? "standard input" : args.input;
   // The JSON source must never be overwritten by the menu file written from it.
   std::error_code ec;
-  if (args.output != "-" && fs::equivalent(args.input, args.output, ec))
+  if (!fromStdin && args.output != "-" && fs::equivalent(args.input, args.output, ec))
     return Fail("Cannot write " + args.output + ": it is the JSON file being imported");
   MenuEditor editor;
   if (auto code = StartState(args, editor)) return *code;
   // Asked for here, it also covers a form that does not say.
   if (args.overrides.saveAllData) editor.SetSaveAllData(true);
   try {
-    const std::vector<std::uint8_t> bytes = ReadFilePrefix(args.input, kMaxMenuJsonBytes + 1);
+    const std::vector<std::uint8_t> bytes = ReadFilePrefix(source, kMaxMenuJsonBytes + 1);
     editor.ImportJson(ParseMenuJson({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
   } catch (const FileError& e) {
-    return Fail(e.what());
+    return Fail(fromStdin ? "Cannot read standard input" : e.what());
   } catch (const MenuJsonError& e) {
-    return Fail("Cannot read " + args.input + ": " + e.what());
+    return Fail("Cannot read " + named + ": " + e.what());
   }
   return SaveMenu(args.output, editor, args.overrides);
 }
@@ -139,7 +143,7 @@ void AddMenuCommands(CLI::App& app, MenuCommandArgs& args, int& exitCode) {
 
   CLI::App* importCmd =
       app.add_subcommand("import", "Write an mma_ucp file from the JSON form of a menu");
-  AddPathArgument(importCmd, "JSON", args.input, "JSON menu to read");
+  AddPathArgument(importCmd, "JSON", args.input, "JSON menu to read (- for standard input)");
   AddPathArgument(importCmd, "OUT", args.output, "mma_ucp to write (- for standard output)");
   AddProfileOption(importCmd, args.profile);
   AddOverrideOptions(importCmd, args.overrides);

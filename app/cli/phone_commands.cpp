@@ -6,6 +6,7 @@
 
 #include "args.h"
 #include "io/file_io.h"
+#include "menu_upload.h"
 #include "mma/menu_editor.h"
 #include "mma/menu_reader.h"
 #include "output.h"
@@ -96,7 +97,19 @@ struct Session {
       }
       return false;
     }
-    return true;
+    // A phone that could not say what it is ("Error getting phone model") is not worked
+    // with: its dialect, and so what it can take, is unknown.
+    return link.Identified();
+  }
+
+  // The command's exit status, once more a failure when the trace it was asked to keep could
+  // not be written.
+  int Finish(int code) {
+    if (const std::string problem = api->TraceProblem(); !problem.empty()) {
+      std::cerr << PrintableText(problem) << '\n';
+      return kFailure;
+    }
+    return code;
   }
 };
 
@@ -122,16 +135,15 @@ int RunInfo(const PhoneCommandArgs& args) {
   MenuEditor editor;
   Session s(args,
             [&](const std::string& firmware) { ApplyFirmwareProfile(args, firmware, editor); });
-  if (!s.Connect()) return kFailure;
-  if (!s.link.Identified()) return kFailure;
+  if (!s.Connect()) return s.Finish(kFailure);
   std::cout << s.link.Indicators().StatusText << '\n'
             << "firmware: " << s.link.PhoneFirmwareId() << '\n';
-  return kSuccess;
+  return s.Finish(kSuccess);
 }
 
 int RunPull(const PhoneCommandArgs& args) {
   Session s(args, nullptr);
-  if (!s.Connect()) return kFailure;
+  if (!s.Connect()) return s.Finish(kFailure);
   std::error_code ec;
   fs::create_directories(args.outDir, ec);
   const fs::path menu = fs::path(args.outDir) / "mma_temp";
@@ -145,11 +157,12 @@ int RunPull(const PhoneCommandArgs& args) {
     else
       std::cerr << PrintableText(text) << '\n';
   }
-  return copied ? kSuccess : kFailure;
+  return s.Finish(copied ? kSuccess : kFailure);
 }
 
 // FILE must read as a whole menu in the dialect of the phone's profile (its kinds, its
-// record length) when it has one: a phone given anything else may not start again.
+// record length) when it has one: a phone given anything else may not start again. The
+// phone's menu is kept in the backup folder first, and what was written is read back.
 int RunPush(const PhoneCommandArgs& args) {
   std::optional<PhoneDialect> dialect;
   Session s(args, [&](const std::string& firmware) {
@@ -161,27 +174,44 @@ int RunPush(const PhoneCommandArgs& args) {
     if (dialect)
       for (const UserMessage& m : dialect->messages) PrintWarning(std::cerr, m);
   });
-  if (!s.Connect()) return kFailure;
+  if (!s.Connect()) {
+    if (s.link.Session().PhoneConnected)
+      std::cerr << "The phone could not be identified, so the menus it reads are unknown"
+                << kNothingSent << '\n';
+    return s.Finish(kFailure);
+  }
   if (auto problem = MenuFileProblemForPhone(args.file, dialect ? &*dialect : nullptr))
-    return Fail(*problem + std::string(kNothingSent));
-  return s.transfers.WritePhoneMenu(args.file) ? kSuccess : kFailure;
+    return s.Finish(Fail(*problem + std::string(kNothingSent)));
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(args.file);
+  } catch (const FileError& e) {
+    return s.Finish(Fail(e.what() + std::string(kNothingSent)));
+  }
+  const MenuUpload upload = UploadMenu(s.transfers, args.file, bytes, args.backupDir);
+  if (!upload.problem.empty()) std::cerr << PrintableText(upload.problem) << '\n';
+  if (upload.result != MenuUpload::Sent) return s.Finish(kFailure);
+  std::cerr << "Written and read back identical; " << upload.PreviousMenu() << '\n';
+  return s.Finish(kSuccess);
 }
 
 int RunRestart(const PhoneCommandArgs& args) {
   Session s(args, nullptr);
-  if (!s.Connect()) return kFailure;
-  s.transfers.RestartPhone();
-  return kSuccess;
+  if (!s.Connect()) return s.Finish(kFailure);
+  return s.Finish(s.transfers.RestartPhone() ? kSuccess : kFailure);
 }
 
 int RunPictures(const PhoneCommandArgs& args) {
   Session s(args, nullptr);
-  if (!s.Connect()) return kFailure;
+  if (!s.Connect()) return s.Finish(kFailure);
   s.failures = 0;
-  s.transfers.RetrievePictureList();
+  const std::vector<char> failed = s.transfers.RetrievePictureList();
   for (const P2kFileEntry& e : s.link.Session().PictureList)
     std::cout << e.FileSize << '\t' << e.Path() << '\n';
-  return s.failures ? kFailure : kSuccess;
+  // The window may do without a volume's pictures; a listing that leaves one out says so.
+  for (char volume : failed)
+    std::cerr << "The pictures of volume " << volume << " could not be listed\n";
+  return s.Finish(s.failures || !failed.empty() ? kFailure : kSuccess);
 }
 
 }  // namespace
@@ -206,8 +236,14 @@ void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode) {
       "pull", "Copy the menu (and the MIDlet list) to OUTDIR/mma_temp (j2mest_temp)");
   AddPathArgument(pull, "OUTDIR", args.outDir, "working folder");
   pull->callback([&] { exitCode = RunPull(args); });
-  CLI::App* push = phone->add_subcommand("push", "Write FILE to the phone as its menu");
+  CLI::App* push = phone->add_subcommand(
+      "push",
+      "Write FILE to the phone as its menu, keeping the phone's menu in BACKUP_DIR first and "
+      "reading it back afterwards");
   AddPathArgument(push, "FILE", args.file, "mma_ucp to send (read first: it must be a whole menu)");
+  AddPathOption(push, "--backup-dir", args.backupDir,
+                "where the phone's menu is kept before it is replaced, as mma_ucp-DATE-TIME")
+      ->capture_default_str();
   push->callback([&] { exitCode = RunPush(args); });
   phone->add_subcommand("restart", "Restart the phone")->callback([&] {
     exitCode = RunRestart(args);

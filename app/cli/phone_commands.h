@@ -13,10 +13,11 @@ namespace trellune::cli {
 
 struct PhoneCommandArgs {
   std::string phoneDir = "usb";
-  std::string usbTrace;  // every USB exchange is written here
+  std::string usbTrace;                  // every USB exchange is written here
   std::string profilesDir = "Profiles";  // where the firmware's profile is looked for
   std::string outDir;
   std::string file;
+  std::string backupDir = "backups";  // push: where the phone's menu is kept first
 };
 
 void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode);

@@ -80,11 +80,14 @@ void WriteDirectly(const std::filesystem::path& path, std::span<const std::uint8
 }
 
 // The file a path names once its links are followed; a link whose target does not exist yet
-// names that target, so the file is made where the link points and the link stays.
+// names that target, so the file is made where the link points and the link stays. Links
+// that never end (a loop the caller could not see, such as a dangling link's target being
+// made a link back) are refused as the system refuses them.
 std::filesystem::path FollowLinks(const std::filesystem::path& target) {
   std::error_code ec;
   std::filesystem::path path = target;
-  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, ec); ++hops) {
+  for (int hops = 0; std::filesystem::is_symlink(path, ec); ++hops) {
+    if (hops == 40) WriteFailed(target, ELOOP);
     std::filesystem::path next = std::filesystem::read_symlink(path, ec);
     if (ec) break;
     path = next.is_absolute() ? next : path.parent_path() / next;
@@ -104,6 +107,10 @@ mode_t NewFileMode() {
 void WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
   std::error_code ec;
   const auto shown = std::filesystem::status(target, ec);
+  // A target that does not exist yet is made; one that cannot be looked at (links that form a
+  // loop, a folder that may not be entered) is not written, and no link is replaced.
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    throw FileError("Cannot write " + target.string() + ": " + ec.message());
   if (std::filesystem::is_directory(shown))
     throw FileError("Cannot write " + target.string() + ": it is a folder");
   // The names of an open descriptor (standard output) are written in place even when the

@@ -42,6 +42,7 @@ class UsbPhone : public P2kApi {
 
   // Why the last operation failed.
   const std::string& LastError() const { return lastError_; }
+  std::string TraceProblem() const override { return transport_->Problem(); }
   P2kProtocol& Protocol() { return protocol_; }
 
  private:

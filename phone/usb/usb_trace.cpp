@@ -1,6 +1,8 @@
 #include "usb_trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace trellune::phone::usb {
@@ -20,9 +22,24 @@ const char* ModeName(PhoneMode mode) {
 }  // namespace
 
 TracingTransport::TracingTransport(std::unique_ptr<UsbTransport> inner, const std::string& path)
-    : inner_(std::move(inner)), out_(path, std::ios::trunc) {
-  if (!out_) throw std::runtime_error("Cannot write the USB trace " + path);
+    : inner_(std::move(inner)), out_(path, std::ios::trunc), path_(path) {
+  errno = 0;
+  if (!out_) throw std::runtime_error(Why());
   Line() << "TRACE trellune USB exchanges\n";
+  Flush();
+  if (!problem_.empty()) throw std::runtime_error(problem_);
+}
+
+std::string TracingTransport::Why() const {
+  return "Cannot write the USB trace " + path_ +
+         (errno ? ": " + std::string(std::strerror(errno)) : std::string());
+}
+
+void TracingTransport::Flush() {
+  if (!problem_.empty()) return;
+  errno = 0;
+  out_.flush();
+  if (!out_) problem_ = Why();
 }
 
 std::ostream& TracingTransport::Line() {
@@ -36,7 +53,7 @@ std::ostream& TracingTransport::Line() {
 bool TracingTransport::Start(std::string& why) {
   const bool ok = inner_->Start(why);
   Line() << "START " << (ok ? "ok" : "failed: " + why) << '\n';
-  out_.flush();
+  Flush();
   return ok;
 }
 
@@ -45,7 +62,7 @@ PhoneMode TracingTransport::Probe() {
   // Probes come every half second: only changes are worth a line.
   if (!probed_ || mode != lastProbe_) {
     Line() << "PROBE " << ModeName(mode) << '\n';
-    out_.flush();
+    Flush();
   }
   probed_ = true;
   lastProbe_ = mode;
@@ -58,14 +75,14 @@ std::optional<std::uint16_t> TracingTransport::Open(std::string& why) {
     Line() << "OPEN interface " << *number << '\n';
   else
     Line() << "OPEN failed: " << why << '\n';
-  out_.flush();
+  Flush();
   return number;
 }
 
 void TracingTransport::Close() {
   inner_->Close();
   Line() << "CLOSE\n";
-  out_.flush();
+  Flush();
 }
 
 void TracingTransport::Transfer(const char* direction, const ControlRequest& r, std::size_t asked,
@@ -85,7 +102,7 @@ void TracingTransport::Transfer(const char* direction, const ControlRequest& r, 
     }
     out_ << '\n';
   }
-  out_.flush();
+  Flush();
 }
 
 int TracingTransport::ControlOut(const ControlRequest& r, const std::uint8_t* data,
@@ -105,7 +122,7 @@ int TracingTransport::ControlIn(const ControlRequest& r, std::uint8_t* data, std
 bool TracingTransport::SendModeSwitch(std::string& why) {
   const bool ok = inner_->SendModeSwitch(why);
   Line() << "MODE-SWITCH " << (ok ? "sent" : "failed: " + why) << '\n';
-  out_.flush();
+  Flush();
   return ok;
 }
 

@@ -17,7 +17,8 @@ namespace trellune::phone::usb {
 
 class TracingTransport : public UsbTransport {
  public:
-  // Throws std::runtime_error when the file cannot be written.
+  // Throws std::runtime_error when the file cannot be written (its first line is flushed at
+  // once, so a full disk or /dev/full is found here).
   TracingTransport(std::unique_ptr<UsbTransport> inner, const std::string& path);
 
   bool Start(std::string& why) override;
@@ -28,9 +29,14 @@ class TracingTransport : public UsbTransport {
                  std::size_t size) override;
   int ControlIn(const ControlRequest& request, std::uint8_t* data, std::size_t size) override;
   bool SendModeSwitch(std::string& why) override;
+  // "Cannot write the USB trace PATH: REASON" once a write to it failed.
+  std::string Problem() const override { return problem_; }
 
  private:
   std::ostream& Line();
+  // Pushes what was written to the file; the first failure is kept as the problem.
+  void Flush();
+  std::string Why() const;
   void Transfer(const char* direction, const ControlRequest& r, std::size_t asked, int moved,
                 const std::uint8_t* data, std::size_t shown);
 
@@ -39,6 +45,8 @@ class TracingTransport : public UsbTransport {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   PhoneMode lastProbe_ = PhoneMode::Absent;
   bool probed_ = false;
+  std::string path_;
+  std::string problem_;
 };
 
 }  // namespace trellune::phone::usb

@@ -47,6 +47,9 @@ class UsbTransport {
   // Sends "AT+MODE=8" and CR LF to a phone in modem mode, which then leaves and comes back
   // with its command interface; false with the reason.
   virtual bool SendModeSwitch(std::string& why) = 0;
+  // What went wrong with something the transport was asked to keep (a trace file); empty
+  // while all is well.
+  virtual std::string Problem() const { return {}; }
 };
 
 }  // namespace trellune::phone::usb

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "core/menu_bytes.h"
@@ -54,12 +55,16 @@ class Cli : public testing::Test {
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
-  // Standard output goes to a file of the test's folder, or to `stdoutTo`.
-  Result Run(const std::string& args, const std::string& stdoutTo = "") const {
-    const fs::path out = stdoutTo.empty() ? dir_ / "stdout" : fs::path(stdoutTo);
-    const fs::path err = dir_ / "stderr";
-    const std::string cmd = std::string(TRELLUNE_CLI) + " " + args + " >" + out.string() + " 2>" +
-                            err.string() + " </dev/null";
+  // Runs in the test's folder (what the program writes to its working folder, such as the
+  // phone's backups, lands there). Standard output goes to a file of that folder, or to
+  // `stdoutTo`; standard input is empty unless `stdinFrom` names a file.
+  // `tag` names the output files, so that runs may go at the same time.
+  Result Run(const std::string& args, const std::string& stdoutTo = "",
+             const std::string& stdinFrom = "/dev/null", const std::string& tag = "") const {
+    const fs::path out = stdoutTo.empty() ? dir_ / ("stdout" + tag) : fs::path(stdoutTo);
+    const fs::path err = dir_ / ("stderr" + tag);
+    const std::string cmd = "cd " + dir_.string() + " && " + std::string(TRELLUNE_CLI) + " " +
+                            args + " >" + out.string() + " 2>" + err.string() + " <" + stdinFrom;
     int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), stdoutTo.empty() ? Slurp(out) : "", Slurp(err)};
   }
@@ -256,6 +261,30 @@ TEST_F(Cli, WritesToStandardOutput) {
   Result toFile = Run("convert " + demo + " /dev/stdout");
   EXPECT_EQ(toFile.code, 0);
   EXPECT_EQ(toFile.out, Slurp(demo));
+
+  // And "-" as import's JSON is standard input.
+  Spit(Path("menu.json"), Run("export " + demo).out);
+  Result fromStdin = Run("import - " + Path("in").string(), "", Path("menu.json").string());
+  EXPECT_EQ(fromStdin.code, 0) << fromStdin.err;
+  EXPECT_EQ(Slurp(Path("in")), Slurp(demo));
+  Spit(Path("bad.json"), std::string("{"));
+  Result bad = Run("import - " + Path("in2").string(), "", Path("bad.json").string());
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_TRUE(bad.err.starts_with("Cannot read standard input: not JSON")) << bad.err;
+  EXPECT_FALSE(fs::exists(Path("in2")));
+}
+
+// Links that form a loop name no file: the write fails with the system's reason, and both
+// links stay links.
+TEST_F(Cli, ALinkLoopIsNotReplaced) {
+  fs::create_symlink("loop2", Path("loop1"));
+  fs::create_symlink("loop1", Path("loop2"));
+  Result r = Run("convert " + Demo("mma_ucp_22") + " " + Path("loop1").string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "Cannot write " + Path("loop1").string() + ": Too many levels of symbolic links\n");
+  EXPECT_TRUE(fs::is_symlink(Path("loop1")) && fs::is_symlink(Path("loop2")));
+  EXPECT_EQ(fs::read_symlink(Path("loop1")), "loop2");
 }
 
 // A JSON menu with the default softkeys and the given main items.
@@ -477,7 +506,8 @@ TEST_F(CliPhone, UsbPhoneThroughTheProtocol) {
       << modem.err;
   EXPECT_FALSE(fs::exists(phone_ / "usb-mode"));
 
-  Result badTrace = Run("phone --phone usb --usb-trace " + Path("no/such/dir/t").string() + " info");
+  Result badTrace =
+      Run("phone --phone usb --usb-trace " + Path("no/such/dir/t").string() + " info");
   EXPECT_EQ(badTrace.code, 1);
   EXPECT_NE(badTrace.err.find("Cannot write the USB trace"), std::string::npos) << badTrace.err;
 }
@@ -500,6 +530,19 @@ TEST_F(CliPhone, PullPushRestartAndPictures) {
   Result push = Phone("push " + Path("m22").string());
   EXPECT_EQ(push.code, 0) << push.err;
   EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(Path("m22")));
+  // The phone's menu as it was is kept in the working folder's backups/, and the push says
+  // where; --backup-dir puts it elsewhere.
+  std::vector<fs::path> backups;
+  for (const auto& e : fs::directory_iterator(Path("backups"))) backups.push_back(e.path());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(Slurp(backups[0]), Slurp(Demo("mma_ucp_36")));
+  EXPECT_TRUE(
+      push.err.ends_with("Written and read back identical; the phone's previous menu is "
+                         "in backups/" +
+                         backups[0].filename().string() + "\n"))
+      << push.err;
+  EXPECT_EQ(Phone("push --backup-dir " + Path("kept").string() + " " + Demo("mma_ucp_36")).code, 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("kept")), fs::directory_iterator()), 1);
 
   EXPECT_EQ(Phone("restart").code, 0);
   EXPECT_EQ(Phone("restart").code, 0);
@@ -572,8 +615,129 @@ TEST_F(CliPhone, FailuresAreReportedWithTheirMessages) {
   Spit(phone_ / "faults", std::string("File_Write always\n"));
   Result push = Phone("push " + Demo("mma_ucp_22"));
   EXPECT_EQ(push.code, 1);
-  EXPECT_EQ(push.err, "Error writing file\n");
+  EXPECT_TRUE(push.err.ends_with("\nError writing file\n")) << push.err;
   EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(Demo("mma_ucp_36")));
+}
+
+// Every phone fault that keeps a command from doing its work makes it fail, on the virtual
+// phone and through the USB protocol alike, and the phone keeps its menu.
+TEST_F(CliPhone, AFailedPhoneIsNeverASuccess) {
+  const std::string menuPath = "fs/a/mobile/system/mma_ucp";
+  const std::string phoneMenu = Slurp(phone_ / menuPath);
+  const std::string profiles =
+      "--profiles-dir " + std::string(TRELLUNE_SOURCE_DIR) + "/demo/Profiles ";
+  struct Case {
+    std::string faults;
+    std::string command;
+    std::string err;  // a line the command prints
+  } cases[] = {
+      // The phone stores the menu as the file is closed (the first close ends the backup's
+      // read, the second the write).
+      {"File_Close 2", profiles + "push " + Demo("mma_ucp_36"), "Error writing file"},
+      {"P2K_Restart always", "restart", "Error restarting the phone"},
+      {"File_CountEx 1", "pictures", "The pictures of volume a could not be listed"},
+      {"File_ListEx 1", "pictures", "The pictures of volume a could not be listed"},
+  };
+  for (bool usb : {false, true}) {
+    if (usb) setenv("TRELLUNE_USB_SIMULATE", phone_.c_str(), 1);
+    const std::string phone = usb ? "phone --phone usb " : "phone --phone " + phone_.string() + " ";
+    for (const Case& c : cases) {
+      const std::string context = (usb ? "usb: " : "virtual: ") + c.faults + ": " + c.command;
+      Spit(phone_ / "faults", c.faults + "\n");
+      Result r = Run(phone + c.command);
+      EXPECT_EQ(r.code, 1) << context << "\n" << r.err;
+      EXPECT_NE(("\n" + r.err).find("\n" + c.err + "\n"), std::string::npos) << context << "\n"
+                                                                             << r.err;
+      EXPECT_EQ(Slurp(phone_ / menuPath), phoneMenu) << context;
+      EXPECT_FALSE(fs::exists(phone_ / "restarts")) << context;
+    }
+    // A listing that lost volume a still shows volume c.
+    Spit(phone_ / "faults", std::string("File_CountEx 1\n"));
+    EXPECT_EQ(Run(phone + "pictures").out,
+              "43\t/c/pictures/icons/star.gif\n43\t/c/pictures/sunset.gif\n");
+  }
+  fs::remove(phone_ / "faults");
+
+  // A trace that cannot be written is an error.
+  Result trace = Run("phone --phone usb --usb-trace /dev/full info");
+  EXPECT_EQ(trace.code, 1);
+  EXPECT_NE(trace.err.find("Cannot write the USB trace /dev/full: No space left on device"),
+            std::string::npos)
+      << trace.err;
+}
+
+// A phone that cannot say what it is ("Error getting phone model", after ten seconds of
+// retries) is not worked with: its dialect, and so what it can take, is unknown. The commands
+// run side by side, each waiting out the retries.
+TEST_F(CliPhone, AnUnidentifiedPhoneIsNotWorkedWith) {
+  const std::string phoneMenu = Slurp(phone_ / "fs/a/mobile/system/mma_ucp");
+  Spit(phone_ / "faults", std::string("Seem_Read always\n"));
+  setenv("TRELLUNE_USB_SIMULATE", phone_.c_str(), 1);
+  const std::string virtualPhone = "phone --phone " + phone_.string() + " ";
+  const std::string usb = "phone --phone usb ";
+  const std::string notSent =
+      "The phone could not be identified, so the menus it reads are unknown; nothing was sent "
+      "to the phone";
+  struct Case {
+    std::string command;
+    std::string err;
+  } cases[] = {
+      {virtualPhone + "push " + Demo("mma_ucp_22"), notSent},
+      {usb + "push " + Demo("mma_ucp_36"), notSent},
+      {virtualPhone + "pull " + Path("work").string(), "Error getting phone model"},
+      {usb + "restart", "Error getting phone model"},
+      {virtualPhone + "pictures", "Error getting phone model"},
+      {virtualPhone + "info", "Error getting phone model"},
+  };
+  std::vector<std::future<Result>> runs;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    runs.push_back(std::async(std::launch::async, [this, &cases, i] {
+      return Run(cases[i].command, "", "/dev/null", std::to_string(i));
+    }));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Result r = runs[i].get();
+    EXPECT_EQ(r.code, 1) << cases[i].command << "\n" << r.err;
+    EXPECT_NE(r.err.find(cases[i].err + "\n"), std::string::npos) << cases[i].command << "\n"
+                                                                  << r.err;
+  }
+  EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), phoneMenu);
+  EXPECT_FALSE(fs::exists(phone_ / "restarts"));
+  EXPECT_FALSE(fs::exists(Path("work") / "mma_temp"));
+}
+
+// A virtual phone on a full disk: the write fails, the phone's menu stays whole, and no
+// partial file is left in its folder. Needs a tmpfs mount (root in CI); skipped elsewhere.
+TEST_F(CliPhone, AVirtualPhoneOnAFullDiskKeepsItsMenu) {
+  const fs::path system = phone_ / "fs/a/mobile/system";
+  const std::string phoneMenu = Slurp(system / "mma_ucp");
+  const fs::path kept = Path("kept_system");
+  fs::rename(system, kept);
+  fs::create_directories(system);
+  if (std::system(
+          ("mount -t tmpfs -o size=64k tmpfs " + system.string() + " 2>/dev/null").c_str()) != 0) {
+    fs::remove(system);
+    fs::rename(kept, system);
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs here (needs root)";
+  }
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { std::system(("umount " + at.string()).c_str()); }
+  } unmount{system};
+  fs::copy(kept / "mma_ucp", system / "mma_ucp");
+  // Fill what is left of the disk.
+  std::system(
+      ("dd if=/dev/zero of=" + (system / "filler").string() + " bs=1024 count=100 2>/dev/null")
+          .c_str());
+  for (const char* menu : {"mma_ucp_36", "mma_ucp_22"}) {
+    Result r = Phone("push " + Demo(menu));
+    EXPECT_EQ(r.code, 1) << menu << "\n" << r.err;
+    EXPECT_NE(r.err.find("Error writing file\n"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(system / "mma_ucp"), phoneMenu) << menu;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(system)) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"filler", "mma_ucp"})) << menu;
+  }
 }
 
 }  // namespace

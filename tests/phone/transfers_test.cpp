@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menu_upload.h"
 #include "phone/phone_fixture.h"
 #include "virtual_phone.h"
 
@@ -22,6 +23,13 @@ class Faulty : public VirtualPhone {
   std::string failOpenOf;  // File_Create of this path fails
   int shortBy = 0;         // File_Read returns this many bytes fewer (more when negative)
   bool zeroVolumeReply = false;
+  bool garbleWrites = false;  // the phone stores something else than it was sent
+  int File_Write(const std::uint8_t* b, int size) override {
+    if (!garbleWrites || size == 0) return VirtualPhone::File_Write(b, size);
+    std::vector<std::uint8_t> changed(b, b + size);
+    changed[0] ^= 0xFF;
+    return VirtualPhone::File_Write(changed.data(), size);
+  }
   int File_Create(const char* path, std::uint32_t a) override {
     if (path == failOpenOf) return kFailure;
     return VirtualPhone::File_Create(path, a);
@@ -210,7 +218,7 @@ TEST(WritePhoneMenu, SendsTheWholeFileOrSaysWhy) {
   EXPECT_EQ(ReadFile(folder.Local("/a/mobile/system/mma_ucp")), menu);
   EXPECT_TRUE(h.link.Session().SavedToPhone);
 
-  h.transfers.RestartPhone();
+  EXPECT_TRUE(h.transfers.RestartPhone());
   EXPECT_FALSE(h.link.Session().SavedToPhone);
   EXPECT_EQ(ReadFile(folder.Dir() / "restarts"), Bytes("1\n"));
 
@@ -226,15 +234,79 @@ TEST(WritePhoneMenu, SendsTheWholeFileOrSaysWhy) {
             "Cannot read " + (h.work / "missing").string() + ": No such file or directory");
 
   test::WriteFile(h.work / "mma_temp", Bytes("small"));
+  // The phone stores the file as it is closed: a close that fails is a write that failed.
+  const std::vector<std::uint8_t> onPhone = ReadFile(folder.Local("/a/mobile/system/mma_ucp"));
   for (auto [faults, message] : {std::pair{"File_Create always\n", "Error creating file"},
-                                 std::pair{"File_Write 1\n", "Error writing file"}}) {
+                                 std::pair{"File_Write 1\n", "Error writing file"},
+                                 std::pair{"File_Close 1\n", "Error writing file"}}) {
     folder.Faults(faults);
     Harness f(folder);
     test::WriteFile(f.work / "mma_temp", Bytes("small"));
-    EXPECT_FALSE(f.transfers.WritePhoneMenu(f.work / "mma_temp"));
+    EXPECT_FALSE(f.transfers.WritePhoneMenu(f.work / "mma_temp")) << faults;
     EXPECT_EQ(f.messages, std::vector<std::string>{message});
     EXPECT_FALSE(f.link.Session().SavedToPhone);
+    EXPECT_EQ(ReadFile(folder.Local("/a/mobile/system/mma_ucp")), onPhone) << faults;
   }
+
+  // A restart the phone refuses is said, and the saved menu still waits for it.
+  folder.Faults("P2K_Restart 1\n");
+  Harness r(folder);
+  test::WriteFile(r.work / "mma_temp", Bytes("small"));
+  ASSERT_TRUE(r.transfers.WritePhoneMenu(r.work / "mma_temp"));
+  EXPECT_FALSE(r.transfers.RestartPhone());
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Error restarting the phone"});
+  EXPECT_TRUE(r.link.Session().SavedToPhone);
+}
+
+// The menu goes to the phone only after the phone's own was kept; what the phone holds
+// afterwards is read back, and anything but the menu sent is no success.
+TEST(UploadMenu, KeepsABackupWritesAndReadsBack) {
+  PhoneFolder folder("xfer_upload");
+  Harness h(folder);
+  const fs::path backups = h.work / "backups";
+  const std::vector<std::uint8_t> menu = Bytes("new menu");
+  test::WriteFile(h.work / "mma_temp", menu);
+
+  MenuUpload sent = UploadMenu(h.transfers, h.work / "mma_temp", menu, backups);
+  EXPECT_EQ(sent.result, MenuUpload::Sent);
+  EXPECT_EQ(sent.problem, "");
+  EXPECT_EQ(ReadFile(folder.Local("/a/mobile/system/mma_ucp")), menu);
+  ASSERT_FALSE(sent.backup.empty());
+  EXPECT_EQ(sent.backup.parent_path(), backups);
+  EXPECT_TRUE(sent.backup.filename().string().starts_with("mma_ucp-"));
+  EXPECT_EQ(ReadFile(sent.backup), Bytes("menu bytes"));
+  EXPECT_EQ(sent.PreviousMenu(),
+            "the phone's previous menu is in backups/" + sent.backup.filename().string());
+  // Another upload in the same second keeps its own backup.
+  MenuUpload again = UploadMenu(h.transfers, h.work / "mma_temp", menu, backups);
+  EXPECT_NE(again.backup, sent.backup);
+  EXPECT_EQ(ReadFile(again.backup), menu);
+
+  // The phone stores something else: Differs, with the backup named.
+  h.api.garbleWrites = true;
+  MenuUpload differs = UploadMenu(h.transfers, h.work / "mma_temp", Bytes("other"), backups);
+  EXPECT_EQ(differs.result, MenuUpload::Differs);
+  EXPECT_EQ(differs.problem,
+            "The menu on the phone differs from what was sent; " + differs.PreviousMenu());
+  h.api.garbleWrites = false;
+
+  // A phone without a menu has nothing to keep.
+  fs::remove(folder.Local("/a/mobile/system/mma_ucp"));
+  MenuUpload fresh = UploadMenu(h.transfers, h.work / "mma_temp", menu, backups);
+  EXPECT_EQ(fresh.result, MenuUpload::Sent);
+  EXPECT_TRUE(fresh.backup.empty());
+  EXPECT_EQ(fresh.PreviousMenu(), "the phone had no menu before");
+
+  // A backup that cannot be kept stops the upload before anything is sent.
+  folder.File("/a/mobile/system/mma_ucp", Bytes("kept"));
+  test::WriteFile(h.work / "not_a_folder", Bytes("x"));
+  MenuUpload stopped =
+      UploadMenu(h.transfers, h.work / "mma_temp", menu, h.work / "not_a_folder" / "backups");
+  EXPECT_EQ(stopped.result, MenuUpload::NotSent);
+  EXPECT_TRUE(stopped.problem.ends_with(
+      "\nThe phone's menu could not be backed up; nothing was sent to the phone"))
+      << stopped.problem;
+  EXPECT_EQ(ReadFile(folder.Local("/a/mobile/system/mma_ucp")), Bytes("kept"));
 }
 
 TEST(RetrievePictureList, ListsGifsOfEveryVolumeButB) {
@@ -249,6 +321,16 @@ TEST(RetrievePictureList, ListsGifsOfEveryVolumeButB) {
   EXPECT_EQ(h.progress.events.front(), "show");
   EXPECT_EQ(h.progress.events[1], "Retrieving picture list from volume a");
   EXPECT_EQ(h.progress.events.back(), "close");
+
+  // A volume whose pictures cannot be counted or listed is left out, and named.
+  for (const char* fault : {"File_CountEx 1\n", "File_ListEx 1\n"}) {
+    folder.Faults(fault);
+    Harness f(folder);
+    EXPECT_EQ(f.transfers.RetrievePictureList(), std::vector<char>{'a'}) << fault;
+    ASSERT_EQ(f.link.Session().PictureList.size(), 1u);
+    EXPECT_EQ(f.link.Session().PictureList[0].Path(), "/c/pic/Three.GIF");
+  }
+  folder.Faults("");
 
   Harness zero(folder);
   zero.api.zeroVolumeReply = true;

@@ -1,0 +1,106 @@
+#include "menu_upload.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace trellune::phone {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Local time as the backups' names carry it: 20261211-153000.
+std::string Stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// Creates `path` (never an existing one) holding `bytes`; 0, or the errno of the failure.
+int CreateNew(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int error = 0;
+  for (std::size_t done = 0; !error && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : EIO;
+    else
+      done += std::size_t(n);
+  }
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (error) ::unlink(path.c_str());
+  return error;
+}
+
+}  // namespace
+
+std::string MenuUpload::PreviousMenu() const {
+  if (backup.empty()) return "the phone had no menu before";
+  return "the phone's previous menu is in " +
+         (backup.parent_path().filename() / backup.filename()).string();
+}
+
+fs::path KeepBackup(const fs::path& backupDir, const std::vector<std::uint8_t>& bytes,
+                    std::string& why) {
+  std::error_code ec;
+  fs::create_directories(backupDir, ec);
+  if (ec) {
+    why = "Cannot create " + backupDir.string() + ": " + ec.message();
+    return {};
+  }
+  const std::string stamp = Stamp();
+  for (int n = 1; n < 1000; ++n) {
+    const fs::path path =
+        backupDir / ("mma_ucp-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string()));
+    const int error = CreateNew(path, bytes);
+    if (error == EEXIST) continue;
+    if (error) {
+      why = "Cannot write " + path.string() + ": " + std::strerror(error);
+      return {};
+    }
+    return path;
+  }
+  why = "Cannot write a backup in " + backupDir.string() + ": every name is taken";
+  return {};
+}
+
+MenuUpload UploadMenu(PhoneTransfers& transfers, const fs::path& menuFile,
+                      const std::vector<std::uint8_t>& bytes, const fs::path& backupDir) {
+  MenuUpload upload;
+  const PhoneMenuRead current = transfers.ReadPhoneMenu();
+  if (current.status == PhoneMenuRead::Failed) {
+    upload.problem = "The phone's menu could not be backed up; nothing was sent to the phone";
+    return upload;
+  }
+  if (current.status == PhoneMenuRead::Read) {
+    std::string why;
+    upload.backup = KeepBackup(backupDir, current.bytes, why);
+    if (upload.backup.empty()) {
+      upload.problem = why +
+                       "\nThe phone's menu could not be backed up; nothing was sent to "
+                       "the phone";
+      return upload;
+    }
+  }
+  if (!transfers.WritePhoneMenu(menuFile)) return upload;  // the transfers said why
+  const PhoneMenuRead back = transfers.ReadPhoneMenu();
+  if (back.status != PhoneMenuRead::Read || back.bytes != bytes) {
+    // What the phone holds now is not what was sent: never taken for a success.
+    upload.result = MenuUpload::Differs;
+    upload.problem = "The menu on the phone differs from what was sent; " + upload.PreviousMenu();
+    return upload;
+  }
+  upload.result = MenuUpload::Sent;
+  return upload;
+}
+
+}  // namespace trellune::phone
