@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz clean format install-udev-rule install uninstall package
+.PHONY: all deps configure build run test test-sanitize bench fuzz fuzz-run monkey clean format install-udev-rule install uninstall package
 
 all: build
 
@@ -50,6 +50,16 @@ bench: build
 fuzz: deps
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DTRELLUNE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) -- --no-print-directory
+
+# Every fuzz target for FUZZ_SECONDS on a copy of its committed corpus (CI runs 30 seconds).
+FUZZ_SECONDS ?= 30
+fuzz-run: fuzz
+	@scripts/fuzz-run $(FUZZ_SECONDS)
+
+# Random keys, clicks and drags on the window under Xvfb for MONKEY_SECONDS (scripts/monkey).
+MONKEY_SECONDS ?= 180
+monkey: build
+	@scripts/monkey --seconds $(MONKEY_SECONDS)
 
 # Installs into PREFIX (default /usr/local), under DESTDIR when given. Installing into the
 # system itself also refreshes the desktop's file type, entry and icon caches.

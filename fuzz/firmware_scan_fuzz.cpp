@@ -22,10 +22,11 @@ class ShiftedSource : public ByteSource {
   std::size_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override {
     if (offset >= Size()) return 0;
     const std::size_t got = std::size_t(std::min<std::uint64_t>(n, Size() - offset));
-    for (std::size_t i = 0; i < got; ++i) {
-      const std::uint64_t at = offset + i;
-      out[i] = at < shift_ ? 0 : data_[at - shift_];
-    }
+    // The zeros of the shift, then the input: two block copies, not a byte at a time.
+    const std::size_t zeros =
+        offset < shift_ ? std::size_t(std::min<std::uint64_t>(got, shift_ - offset)) : 0;
+    std::memset(out, 0, zeros);
+    if (got > zeros) std::memcpy(out + zeros, data_ + (offset + zeros - shift_), got - zeros);
     return got;
   }
 

@@ -22,14 +22,21 @@ std::string Fingerprint(const MenuDocument& doc) {
          std::to_string(doc.RecordLength);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// The open menu every input is imported over.
+MenuDocument OpenMenu() {
   MenuDocument doc;
   NewMenu(doc);
   doc.CustomItemCount = 5;
   doc.Options.SelectRecordLength(22);
-  const std::string before = Fingerprint(doc);
+  return doc;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  MenuDocument doc = OpenMenu();
+  // The same for every input: worked out once.
+  static const std::string before = Fingerprint(OpenMenu());
   try {
     MenuFromJson(ParseMenuJson({reinterpret_cast<const char*>(data), size}), doc);
   } catch (const MenuJsonError&) {
