@@ -77,11 +77,12 @@ MenuUpload UploadMenu(PhoneTransfers& transfers, const fs::path& menuFile,
                       const std::vector<std::uint8_t>& bytes, const fs::path& backupDir) {
   MenuUpload upload;
   const PhoneMenuRead current = transfers.ReadPhoneMenu();
-  if (current.status == PhoneMenuRead::Failed) {
-    upload.problem = "The phone's menu could not be backed up; nothing was sent to the phone";
+  if (!current.result) {
+    upload.problem = current.result.error +
+                     "\nThe phone's menu could not be backed up; nothing was sent to the phone";
     return upload;
   }
-  if (current.status == PhoneMenuRead::Read) {
+  if (!current.missing) {
     std::string why;
     upload.backup = KeepBackup(backupDir, current.bytes, why);
     if (upload.backup.empty()) {
@@ -91,9 +92,12 @@ MenuUpload UploadMenu(PhoneTransfers& transfers, const fs::path& menuFile,
       return upload;
     }
   }
-  if (!transfers.WritePhoneMenu(menuFile)) return upload;  // the transfers said why
+  if (TransferResult written = transfers.WritePhoneMenu(menuFile); !written) {
+    upload.problem = written.error;
+    return upload;
+  }
   const PhoneMenuRead back = transfers.ReadPhoneMenu();
-  if (back.status != PhoneMenuRead::Read || back.bytes != bytes) {
+  if (!back.result || back.missing || back.bytes != bytes) {
     // What the phone holds now is not what was sent: never taken for a success.
     upload.result = MenuUpload::Differs;
     upload.problem = "The menu on the phone differs from what was sent; " + upload.PreviousMenu();

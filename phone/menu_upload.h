@@ -21,9 +21,8 @@ struct MenuUpload {
   } result = NotSent;
   // Where the phone's previous menu was kept; empty when the phone had none.
   std::filesystem::path backup;
-  // Why it was not sent, or how it differs, in the user's words; empty when sent, and when the
-  // write itself failed: the transfers report the phone's own failures ("Error writing
-  // file") as they happen.
+  // Why it was not sent ("Error writing file"), or how it differs, in the user's words;
+  // empty when sent.
   std::string problem;
 
   // "the phone's previous menu is in backups/mma_ucp-..." or "the phone had no menu before".

@@ -65,6 +65,16 @@ class P2kApi {
   // Why the exchange trace the user asked for could not be written: a trace that is lost is
   // an error, not a silent gap. Empty while it is written, or when none was asked for.
   virtual std::string TraceProblem() const { return {}; }
+  // Why the last operation failed, when the backend knows more than -1 says.
+  virtual std::string LastError() const { return {}; }
+  // A phone on the cable that is still a modem: it takes commands only once switched (USB
+  // phones; others never are).
+  virtual bool ModemPhonePresent() const { return false; }
+  // Switches such a phone to command mode and waits for it to come back; `caption` is told
+  // what goes on. False, with LastError(), when it did not.
+  virtual bool SwitchToCommandMode(const std::function<void(const std::string&)>& /*caption*/) {
+    return false;
+  }
 };
 
 // The progress window as the transfers drive it.

@@ -42,7 +42,6 @@ void PhoneLink::OnPhoneState(int connected) {
     session_.PhoneConnected = true;
     indicators_.IndicatorGreen = true;
     indicators_.OpenEnabled = true;
-    indicators_.SaveEnabled = hooks_.menuLoaded && hooks_.menuLoaded();
     indicators_.RestartEnabled = true;
     if (hooks_.changed) hooks_.changed();
     Identify();

@@ -31,13 +31,12 @@ struct PhoneIndicators {
   std::string StatusText = std::string(kNoPhoneStatus);  // second status panel
   bool IndicatorGreen = false;                           // Shape1: lime while connected
   bool OpenEnabled = false;                              // "Open from phone"
-  bool SaveEnabled = false;                              // "Save to phone"
-  bool RestartEnabled = false;                           // "Restart Phone"
+  bool SaveEnabled = false;     // "Save to phone": with a menu loaded (PhoneConnection)
+  bool RestartEnabled = false;  // "Restart Phone"
 };
 
 struct PhoneLinkHooks {
   std::function<void(const std::string& firmwareId)> applyProfile;  // LoadProfile(firmware id)
-  std::function<bool()> menuLoaded;                                 // the tree holds a node
   std::function<void(const PhoneMessage&)> report;                  // an error message box
   std::function<void()> changed;                                    // indicators changed
 };

@@ -43,17 +43,12 @@ const P2kFileEntry* FindEntry(const std::vector<P2kFileEntry>& list,
 }  // namespace
 
 PhoneTransfers::PhoneTransfers(P2kApi& api, PhoneSession& session, Sleeper& sleeper,
-                               Progress& progress, std::function<void(const PhoneMessage&)> report)
-    : api_(api),
-      session_(session),
-      sleeper_(sleeper),
-      progress_(progress),
-      report_(std::move(report)),
-      buffer_(65536) {}
+                               Progress& progress)
+    : api_(api), session_(session), sleeper_(sleeper), progress_(progress), buffer_(65536) {}
 
-void PhoneTransfers::Fail(const std::string& text) {
+TransferResult PhoneTransfers::Fail(const std::string& text) {
   progress_.Close();
-  if (report_) report_({text, ""});
+  return {text, !session_.PhoneConnected};
 }
 
 void PhoneTransfers::SetCaption(const std::string& caption) {
@@ -71,14 +66,12 @@ std::vector<char> PhoneTransfers::ParseVolumes(const std::uint8_t* reply, std::s
   return volumes;
 }
 
-bool PhoneTransfers::ReadVolumes() {
+TransferResult PhoneTransfers::ReadVolumes() {
   std::uint8_t reply[kVolInfoBufferSize] = {};
-  if (api_.File_VolInfo(reply, int(sizeof reply)) == kFailure) {
-    Fail("Error getting volume info");
-    return false;
-  }
+  if (api_.File_VolInfo(reply, int(sizeof reply)) == kFailure)
+    return Fail("Error getting volume info");
   session_.PhoneVolumes = ParseVolumes(reply, sizeof reply);
-  return true;
+  return {};
 }
 
 int PhoneTransfers::OpenPhoneFile(const char* path, std::uint32_t attributes) {
@@ -110,69 +103,58 @@ void PhoneTransfers::OnListProgress(int, int done, int total) {
   progress_.SetPercent(percent);
 }
 
-bool PhoneTransfers::ListVolumeA(std::vector<P2kFileEntry>& list) {
+TransferResult PhoneTransfers::ListVolumeA(std::vector<P2kFileEntry>& list) {
   list.clear();
   const int count = CountFiles("/a/*");
-  if (count == kFailure || count > kMaxListEntries) {
-    Fail("Error getting file count");
-    return false;
-  }
+  if (count == kFailure || count > kMaxListEntries) return Fail("Error getting file count");
   list.assign(std::size_t(count), P2kFileEntry{});
   progress_.SetPercent(0);
   SetCaption("Retrieving file list from /a/");
   progress_.Show();
   auto onProgress = [this](int a, int done, int total) { OnListProgress(a, done, total); };
-  if (api_.File_ListEx(list.data(), count, onProgress) == kFailure) {
-    Fail("Error getting file list");
-    return false;
-  }
-  return true;
+  if (api_.File_ListEx(list.data(), count, onProgress) == kFailure)
+    return Fail("Error getting file list");
+  return {};
 }
 
-std::optional<std::size_t> PhoneTransfers::ReadListedFile(const P2kFileEntry& entry,
-                                                          const std::string& label) {
+TransferResult PhoneTransfers::ReadListedFile(const P2kFileEntry& entry, const std::string& label,
+                                              std::size_t& size) {
   const std::string path = entry.Path();
-  if (entry.FileSize > std::uint32_t(kMaxTransfer)) {
-    Fail(label + " on the phone is " + std::to_string(entry.FileSize) +
-         " bytes long; a transfer carries at most 65,535 bytes");
-    return std::nullopt;
-  }
+  if (entry.FileSize > std::uint32_t(kMaxTransfer))
+    return Fail(label + " on the phone is " + std::to_string(entry.FileSize) +
+                " bytes long; a transfer carries at most 65,535 bytes");
   const int attempts = OpenPhoneFile(path.c_str(), entry.Attributes());
-  if (!attempts) {
-    Fail("Error opening " + label);
-    return std::nullopt;
-  }
+  if (!attempts) return Fail("Error opening " + label);
   SetCaption("Reading " + label);
   const int got = ReadOpenFile(attempts);
-  if (got == kFailure || std::uint32_t(got) < entry.FileSize) {
-    Fail("Error reading " + label);
-    return std::nullopt;
-  }
-  api_.File_Close();
-  return std::size_t(got);
+  if (got == kFailure || std::uint32_t(got) < entry.FileSize) return Fail("Error reading " + label);
+  api_.File_Close();  // the bytes are here: a read's close changes nothing
+  size = std::size_t(got);
+  return {};
 }
 
-fs::path PhoneTransfers::ReadPhoneFiles(const fs::path& menuTempFile,
-                                        const fs::path& midletTempFile) {
+PhoneFilesRead PhoneTransfers::ReadPhoneFiles(const fs::path& menuTempFile,
+                                              const fs::path& midletTempFile) {
+  PhoneFilesRead read;
   session_.PhoneFileList.clear();
   // A list left by an earlier phone must never pass for this phone's.
   RemoveCopy(midletTempFile);
 
-  if (!ReadVolumes()) return {};
-  if (!ListVolumeA(session_.PhoneFileList)) return {};
+  if (!(read.menu = ReadVolumes())) return read;
+  if (!(read.menu = ListVolumeA(session_.PhoneFileList))) return read;
 
   // The menu: its list entry gives its size and attributes; without one there is no menu.
   const P2kFileEntry* menu = FindEntry(session_.PhoneFileList, {kMenuPath});
   if (!menu) {
-    Fail("Error opening mma_ucp");
-    return {};
+    read.menu = Fail("Error opening mma_ucp");
+    return read;
   }
-  const std::optional<std::size_t> got = ReadListedFile(*menu, "mma_ucp");
-  if (!got) return {};
-  if (const std::string why = WriteLocal(menuTempFile, buffer_.data(), *got); !why.empty()) {
+  std::size_t size = 0;
+  if (!(read.menu = ReadListedFile(*menu, "mma_ucp", size))) return read;
+  if (const std::string why = WriteLocal(menuTempFile, buffer_.data(), size); !why.empty()) {
     RemoveCopy(menuTempFile);  // a partial copy must not pass for the phone's menu
-    Fail("Cannot write the copy of mma_ucp to " + menuTempFile.string() + ": " + why);
-    return {};
+    read.menu = Fail("Cannot write the copy of mma_ucp to " + menuTempFile.string() + ": " + why);
+    return read;
   }
 
   // The installed-MIDlet list, at either of its two places; a phone without one has no list.
@@ -180,17 +162,17 @@ fs::path PhoneTransfers::ReadPhoneFiles(const fs::path& menuTempFile,
       FindEntry(session_.PhoneFileList, {kJ2mestPaths[0], kJ2mestPaths[1]});
   if (!j2mest) {
     progress_.Close();
-    return menuTempFile;
+    return read;
   }
-  const std::optional<std::size_t> gotList = ReadListedFile(*j2mest, "J2MEST");
-  if (!gotList) return menuTempFile;
+  if (!(read.midlets = ReadListedFile(*j2mest, "J2MEST", size))) return read;
   progress_.Close();
   // The menu is copied already and stays usable; only the list is missing.
-  if (const std::string why = WriteLocal(midletTempFile, buffer_.data(), *gotList); !why.empty()) {
+  if (const std::string why = WriteLocal(midletTempFile, buffer_.data(), size); !why.empty()) {
     RemoveCopy(midletTempFile);
-    Fail("Cannot write the copy of J2MEST to " + midletTempFile.string() + ": " + why);
+    read.midlets =
+        Fail("Cannot write the copy of J2MEST to " + midletTempFile.string() + ": " + why);
   }
-  return menuTempFile;
+  return read;
 }
 
 std::optional<std::vector<std::uint8_t>> PhoneTransfers::ReadFileQuietly(const std::string& path) {
@@ -207,79 +189,69 @@ std::optional<std::vector<std::uint8_t>> PhoneTransfers::ReadFileQuietly(const s
 }
 
 PhoneMenuRead PhoneTransfers::ReadPhoneMenu() {
-  PhoneMenuRead result;
+  PhoneMenuRead read;
   std::vector<P2kFileEntry> list;
-  if (!ListVolumeA(list)) return result;
+  if (!(read.result = ListVolumeA(list))) return read;
   const P2kFileEntry* menu = FindEntry(list, {kMenuPath});
   if (!menu) {
     progress_.Close();
-    result.status = PhoneMenuRead::Missing;
-    return result;
+    read.missing = true;
+    return read;
   }
-  const std::optional<std::size_t> got = ReadListedFile(*menu, "mma_ucp");
-  if (!got) return result;
+  std::size_t size = 0;
+  if (!(read.result = ReadListedFile(*menu, "mma_ucp", size))) return read;
   progress_.Close();
-  result.status = PhoneMenuRead::Read;
-  result.bytes.assign(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(*got));
-  return result;
+  read.bytes.assign(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(size));
+  return read;
 }
 
-bool PhoneTransfers::WritePhoneMenu(const fs::path& menuTempFile) {
+TransferResult PhoneTransfers::WritePhoneMenu(const fs::path& menuTempFile) {
   session_.SavedToPhone = false;
   errno = 0;
   std::ifstream in(menuTempFile, std::ios::binary);
   if (in) in.read(reinterpret_cast<char*>(buffer_.data()), std::streamsize(buffer_.size()));
-  if (!in && !in.eof()) {
-    Fail("Cannot read " + menuTempFile.string() + ": " + std::strerror(errno ? errno : EIO));
-    return false;
-  }
+  if (!in && !in.eof())
+    return Fail("Cannot read " + menuTempFile.string() + ": " + std::strerror(errno ? errno : EIO));
   const std::size_t length = std::size_t(in.gcount());
-  if (length > std::size_t(kMaxTransfer)) {
-    Fail("The menu file is larger than the 65,535 bytes a transfer carries; it was not sent");
-    return false;
-  }
-  if (!OpenPhoneFile(kMenuPath, 0)) {
-    Fail("Error creating file");
-    return false;
-  }
-  if (api_.File_Write(buffer_.data(), int(length)) == kFailure) {
-    Fail("Error writing file");
-    return false;
-  }
+  if (length > std::size_t(kMaxTransfer))
+    return Fail(
+        "The menu file is larger than the 65,535 bytes a transfer carries; it was not sent");
+  if (!OpenPhoneFile(kMenuPath, 0)) return Fail("Error creating file");
+  if (api_.File_Write(buffer_.data(), int(length)) == kFailure) return Fail("Error writing file");
   // The phone stores what was sent when the file is closed: a close that fails is a write
   // that did not happen.
-  if (api_.File_Close() == kFailure) {
-    Fail("Error writing file");
-    return false;
-  }
+  if (api_.File_Close() == kFailure) return Fail("Error writing file");
   session_.SavedToPhone = true;
-  return true;
+  return {};
 }
 
-bool PhoneTransfers::RestartPhone() {
-  if (api_.P2K_Restart() == kFailure) {
-    // The phone still runs with the menu it was given: it still needs its restart.
-    Fail("Error restarting the phone");
-    return false;
-  }
+TransferResult PhoneTransfers::RestartPhone() {
+  // The phone still runs with the menu it was given when it refuses: it still needs its
+  // restart.
+  if (api_.P2K_Restart() == kFailure) return Fail("Error restarting the phone");
   session_.SavedToPhone = false;
-  return true;
+  return {};
 }
 
-std::vector<char> PhoneTransfers::RetrievePictureList() {
-  std::vector<char> failed;
+TransferResult PhoneTransfers::RetrievePictureList() {
+  std::string failed;
   session_.PictureList.clear();
-  if (!session_.PhoneConnected) return failed;
-  if (session_.PhoneVolumes.empty() && !ReadVolumes()) return failed;
+  if (!session_.PhoneConnected) return {};
+  if (session_.PhoneVolumes.empty())
+    if (TransferResult volumes = ReadVolumes(); !volumes) return volumes;
   progress_.Show();
   auto onProgress = [this](int a, int done, int total) { OnListProgress(a, done, total); };
+  auto skip = [&failed](char volume) {
+    failed += std::string(failed.empty() ? "" : "\n") + "The pictures of volume " + volume +
+              " could not be listed";
+  };
   for (char volume : session_.PhoneVolumes) {
     if (volume == 'b') continue;
     const std::string pattern = std::string("/") + volume + "/*.gif";
     const int count = api_.File_CountEx(pattern.c_str());
     if (count == 0) continue;
     if (count < 0 || count > kMaxListEntries) {
-      failed.push_back(volume);
+      skip(volume);
       continue;
     }
     const std::size_t from = session_.PictureList.size();
@@ -288,11 +260,11 @@ std::vector<char> PhoneTransfers::RetrievePictureList() {
     SetCaption(std::string("Retrieving picture list from volume ") + volume);
     if (api_.File_ListEx(session_.PictureList.data() + from, count, onProgress) == kFailure) {
       session_.PictureList.resize(from);
-      failed.push_back(volume);
+      skip(volume);
     }
   }
   progress_.Close();
-  return failed;
+  return {failed, !session_.PhoneConnected};
 }
 
 }  // namespace trellune::phone

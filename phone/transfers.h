@@ -18,43 +18,55 @@ constexpr int kOpenAttempts = 10;  // File_Create and File_CountEx tries
 constexpr int kRetryPauseMs = 300;
 constexpr int kMaxListEntries = 100000;  // a larger count is taken for a failure
 
+// How a transfer ended: done, or why not in the user's words (the texts the window shows in
+// its error box), and whether the phone had gone meanwhile.
+struct TransferResult {
+  std::string error;  // empty: done
+  bool phoneGone = false;
+  explicit operator bool() const { return error.empty(); }
+};
+
+// The phone's menu and installed-MIDlet list copied to local files. The menu is what counts;
+// once it is copied, a MIDlet list that could not be is only a warning.
+struct PhoneFilesRead {
+  TransferResult menu;
+  TransferResult midlets;  // done also when the phone has no list
+};
+
 // The phone's menu file read into memory (for a backup, or to check what was written).
 struct PhoneMenuRead {
-  enum Status { Failed, Missing, Read } status = Failed;  // Failed was reported
+  TransferResult result;
+  bool missing = false;  // the phone has no menu file (result is done)
   std::vector<std::uint8_t> bytes;
 };
 
 class PhoneTransfers {
  public:
-  PhoneTransfers(P2kApi& api, PhoneSession& session, Sleeper& sleeper, Progress& progress,
-                 std::function<void(const PhoneMessage&)> report);
+  PhoneTransfers(P2kApi& api, PhoneSession& session, Sleeper& sleeper, Progress& progress);
 
   // Copies the phone's menu file to menuTempFile and its J2MEST to midletTempFile (an earlier
-  // copy of which is removed first). Returns menuTempFile once the menu was copied, else an
-  // empty path. Every failure, a local copy that cannot be written included, is reported
-  // once, with the progress window closed; a failure after the menu was copied still
-  // returns menuTempFile, whose copy is whole.
-  std::filesystem::path ReadPhoneFiles(const std::filesystem::path& menuTempFile,
-                                       const std::filesystem::path& midletTempFile);
+  // copy of which is removed first). The progress window is closed on every way out; a copy
+  // that could not be written is removed, so no partial file passes for the phone's.
+  PhoneFilesRead ReadPhoneFiles(const std::filesystem::path& menuTempFile,
+                                const std::filesystem::path& midletTempFile);
 
   // Reads any phone file quietly, with one open attempt: for previews, which show a
   // placeholder instead when it fails. Files of the picture list open with their attributes.
   std::optional<std::vector<std::uint8_t>> ReadFileQuietly(const std::string& path);
 
-  // Reads the phone's menu file as it is now; Missing when the phone has none.
+  // Reads the phone's menu file as it is now.
   PhoneMenuRead ReadPhoneMenu();
 
-  // Sends menuTempFile to the phone's menu file; sets SavedToPhone on success. A local file
-  // that cannot be read is reported like the phone's failures. The phone has the file only
-  // once it is closed, so a failed close is a failed write.
-  bool WritePhoneMenu(const std::filesystem::path& menuTempFile);
+  // Sends menuTempFile to the phone's menu file; sets SavedToPhone when done. The phone has
+  // the file only once it is closed, so a failed close is a failed write.
+  TransferResult WritePhoneMenu(const std::filesystem::path& menuTempFile);
 
-  // Restarts the phone; false (reported) when the phone refused, and SavedToPhone stays.
-  bool RestartPhone();
+  // Restarts the phone; when the phone refuses, SavedToPhone stays.
+  TransferResult RestartPhone();
 
   // Fills the session's PictureList with the GIF files of every volume but "b". A volume
-  // whose pictures could not be counted or listed is skipped; the letters of those come back.
-  std::vector<char> RetrievePictureList();
+  // whose pictures could not be counted or listed is skipped; the error names each one.
+  TransferResult RetrievePictureList();
 
   // The File_ListEx progress callback: caption and bar follow the percentage.
   void OnListProgress(int ignored, int done, int total);
@@ -67,14 +79,15 @@ class PhoneTransfers {
   int OpenPhoneFile(const char* path, std::uint32_t attributes);
   // A list's file count, trying up to ten times 300 ms apart.
   int CountFiles(const char* pattern);
-  bool ReadVolumes();
-  // Lists every file of volume "a" with the progress window shown; false after a reported
-  // failure.
-  bool ListVolumeA(std::vector<P2kFileEntry>& list);
-  // Reads a listed file into buffer_ ("mma_ucp" or "J2MEST" names it in messages): the bytes
-  // read, or nullopt after a reported failure.
-  std::optional<std::size_t> ReadListedFile(const P2kFileEntry& entry, const std::string& label);
-  void Fail(const std::string& text);
+  TransferResult ReadVolumes();
+  // Lists every file of volume "a" with the progress window shown.
+  TransferResult ListVolumeA(std::vector<P2kFileEntry>& list);
+  // Reads a listed file into buffer_ ("mma_ucp" or "J2MEST" names it in messages), setting
+  // `size` to the bytes read.
+  TransferResult ReadListedFile(const P2kFileEntry& entry, const std::string& label,
+                                std::size_t& size);
+  // A failed transfer: the progress window closes, and the result says why.
+  TransferResult Fail(const std::string& text);
   void SetCaption(const std::string& caption);
   // Reads the open file into buffer_: the bytes the phone returned, or -1.
   int ReadOpenFile(int attemptsMade);
@@ -83,7 +96,6 @@ class PhoneTransfers {
   PhoneSession& session_;
   Sleeper& sleeper_;
   Progress& progress_;
-  std::function<void(const PhoneMessage&)> report_;
   std::string caption_;               // the caption the running operation set last
   std::vector<std::uint8_t> buffer_;  // the one transfer buffer
 };

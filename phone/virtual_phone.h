@@ -36,7 +36,7 @@ class VirtualPhone : public P2kApi {
 
   bool Connected() const { return dir_.Connected(); }
   // Why the last call failed, when the virtual phone itself refused it.
-  const std::string& LastError() const { return lastError_; }
+  std::string LastError() const override { return lastError_; }
 
  private:
   bool Fault(const char* operation);

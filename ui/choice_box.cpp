@@ -4,7 +4,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace trellune::ui {
@@ -43,43 +42,6 @@ void ChoiceBox::focusOutEvent(QFocusEvent* event) {
   browsing_ = true;
   QComboBox::focusOutEvent(event);
   browsing_ = false;
-}
-
-ProfileSelector::ProfileSelector(QWidget* parent) : ChoiceBox(parent) {}
-
-void ProfileSelector::SetInEffect(std::optional<int> index, const QString& name) {
-  index_ = index;
-  name_ = name;
-  ShowInEffect();
-}
-
-QString ProfileSelector::InEffectText() const {
-  return index_ ? itemText(*index_) : name_;
-}
-
-void ProfileSelector::ShowInEffect() {
-  const QSignalBlocker block(this);
-  if (index_ && *index_ < count()) {
-    setCurrentIndex(*index_);
-    if (isEditable()) setEditText(itemText(*index_));
-  } else {
-    setEditText(name_);
-  }
-}
-
-void ProfileSelector::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && currentText() != InEffectText()) {
-    event->accept();
-    ShowInEffect();
-    return;
-  }
-  ChoiceBox::keyPressEvent(event);
-}
-
-void ProfileSelector::focusOutEvent(QFocusEvent* event) {
-  ChoiceBox::focusOutEvent(event);
-  // The open list takes the focus for a while; what it chooses comes as a choice.
-  if (event->reason() != Qt::PopupFocusReason) ShowInEffect();
 }
 
 }  // namespace trellune::ui

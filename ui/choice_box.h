@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QComboBox>
-#include <optional>
 
 namespace trellune::ui {
 
@@ -30,31 +29,6 @@ class ChoiceBox : public QComboBox {
 
  private:
   bool browsing_ = false;  // Qt's "activated" now comes from browsing, not a choice
-};
-
-// "ComboBox2": the profile selector. It names the profile in effect whenever the user is not
-// choosing: an entry browsed to but not chosen, or a choice that came to nothing (a cancelled
-// or failed "Create new..."), gives way to it again when the list loses the focus or on
-// Escape.
-class ProfileSelector : public ChoiceBox {
-  Q_OBJECT
- public:
-  explicit ProfileSelector(QWidget* parent);
-
-  // The profile now in effect: an entry of the list, or a name that no entry has (a phone's
-  // firmware whose profile appeared after the last scan).
-  void SetInEffect(std::optional<int> index, const QString& name);
-  // Shows the profile in effect.
-  void ShowInEffect();
-  QString InEffectText() const;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  std::optional<int> index_ = 0;
-  QString name_;
 };
 
 }  // namespace trellune::ui

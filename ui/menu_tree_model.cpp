@@ -1,9 +1,25 @@
 #include "menu_tree_model.h"
 
+#include <QMimeData>
+#include <QUuid>
+
+#include "mma/menu_json.h"
+#include "open_menu.h"
+
 namespace trellune::ui {
 
-MenuTreeModel::MenuTreeModel(MenuEditor& editor, QObject* parent)
-    : QAbstractItemModel(parent), editor_(editor) {
+QMimeData* KindDragData(const QString& kindName, const QByteArray& token) {
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kKindMime), kindName.toUtf8());
+  data->setData(QString::fromLatin1(kDragSourceMime), token);
+  return data;
+}
+
+MenuTreeModel::MenuTreeModel(OpenMenu& menu, QObject* parent)
+    : QAbstractItemModel(parent),
+      menu_(menu),
+      editor_(menu.Editor()),
+      token_(QUuid::createUuid().toByteArray(QUuid::WithoutBraces)) {
   editor_.AddListener(this);
 }
 
@@ -50,10 +66,88 @@ QVariant MenuTreeModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags MenuTreeModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractItemModel::flags(index);
-  if (const MenuNode* node = NodeOf(index); node && editor_.CanDrag(node))
-    flags |= Qt::ItemIsDragEnabled;
+  const MenuNode* node = NodeOf(index);
+  // Every node may take a drop, and so may the tree as a whole: a view without a drop
+  // indicator asks the root, then the model's predicates decide on the item under the
+  // pointer.
+  flags |= Qt::ItemIsDropEnabled;
+  if (node && editor_.CanDrag(node)) flags |= Qt::ItemIsDragEnabled;
   return flags;
 }
+
+// --- drag and drop ---
+
+QStringList MenuTreeModel::mimeTypes() const {
+  return {QString::fromLatin1(kItemMime), QString::fromLatin1(kKindMime)};
+}
+
+QMimeData* MenuTreeModel::mimeData(const QModelIndexList& indexes) const {
+  const MenuNode* node = indexes.isEmpty() ? nullptr : NodeOf(indexes.front());
+  if (!node || !editor_.CanDrag(node)) return nullptr;
+  dragged_ = node;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kItemMime),
+                QByteArray::fromStdString(SubtreeToJson(editor_.Document(), *node).dump()));
+  data->setData(QString::fromLatin1(kDragSourceMime), token_);
+  return data;
+}
+
+Qt::DropActions MenuTreeModel::supportedDropActions() const {
+  return Qt::MoveAction | Qt::CopyAction;
+}
+
+Qt::DropActions MenuTreeModel::supportedDragActions() const {
+  return Qt::MoveAction;
+}
+
+bool MenuTreeModel::IsOwn(const QMimeData* data) const {
+  return data && data->data(QString::fromLatin1(kDragSourceMime)) == token_;
+}
+
+int MenuTreeModel::KindOf(const QMimeData* data) const {
+  const QByteArray name = data->data(QString::fromLatin1(kKindMime));
+  const std::uint8_t k = editor_.Document().Kinds.FindKindIndex(name.toStdString());
+  return k < editor_.Document().Kinds.KnownKindCount ? int(k) : -1;
+}
+
+const MenuNode* MenuTreeModel::DropTarget(int row, const QModelIndex& parent) const {
+  if (row < 0) return NodeOf(parent);  // dropped onto the item
+  // Between items: before the one at that row, if there is one.
+  return NodeOf(index(row, 0, parent));
+}
+
+bool MenuTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                    const QModelIndex& parent) const {
+  // A node or a kind means something only in the window it came from.
+  const MenuNode* target = DropTarget(row, parent);
+  if (!target || !IsOwn(data)) return false;
+  if (data->hasFormat(QString::fromLatin1(kItemMime)))
+    return bool(editor_.CanDropNode(dragged_, target));
+  if (data->hasFormat(QString::fromLatin1(kKindMime)))
+    return bool(editor_.CanDropKind(KindOf(data), target));
+  return false;
+}
+
+bool MenuTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                 const QModelIndex& parent) {
+  if (!canDropMimeData(data, action, row, column, parent)) return false;
+  const MenuNode* target = DropTarget(row, parent);
+  if (data->hasFormat(QString::fromLatin1(kItemMime))) {
+    const MenuNode* node = std::exchange(dragged_, nullptr);
+    Q_EMIT Dropped(
+        menu_.Step(QStringLiteral("Move item"), [&] { return editor_.DropNode(node, target); }),
+        false);
+  } else {
+    const int kind = KindOf(data);
+    Q_EMIT Dropped(
+        menu_.Step(QStringLiteral("Add item"), [&] { return editor_.DropKind(kind, target); }),
+        true);
+  }
+  // Made here whole: the view's drag (its own startDrag) removes nothing afterwards.
+  return true;
+}
+
+// --- following the editor ---
 
 void MenuTreeModel::BeforeInsert(const MenuNode* parent, std::size_t row) {
   beginInsertRows(IndexOf(parent), int(row), int(row));

@@ -1,7 +1,9 @@
 // The menu tree as a Qt item model. It holds nothing of its own: every call reads the editor's
 // tree (the model index points at the core's node), and the editor's change notifications
-// become the matching model signals, so a view keeps its expanded folders and selection
-// across edits.
+// become the matching model signals, so a view keeps its open folders and selection across
+// edits, undo and redo. Drag and drop is the model's too: a drag carries the dragged item's
+// subtree as JSON (or a kind's name) with the window's token, and a drop is asked of the
+// editing layer's predicates and made as one step of the history.
 #pragma once
 
 #include <QAbstractItemModel>
@@ -10,10 +12,23 @@
 
 namespace trellune::ui {
 
+class OpenMenu;
+
+// A drag's payload: an item of a tree with its subtree ("application/x-trellune-menu-item",
+// the JSON form of the subtree), or a kind of the list ("application/x-trellune-menu-kind",
+// the kind's name); and whose it is ("application/x-trellune-drag-source", the token of the
+// window it started in).
+inline constexpr const char* kItemMime = "application/x-trellune-menu-item";
+inline constexpr const char* kKindMime = "application/x-trellune-menu-kind";
+inline constexpr const char* kDragSourceMime = "application/x-trellune-drag-source";
+
+// The data a drag of a kind carries, from the window with `token`.
+QMimeData* KindDragData(const QString& kindName, const QByteArray& token);
+
 class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   Q_OBJECT
  public:
-  explicit MenuTreeModel(MenuEditor& editor, QObject* parent = nullptr);
+  explicit MenuTreeModel(OpenMenu& menu, QObject* parent = nullptr);
   ~MenuTreeModel() override;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -21,13 +36,35 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  // Items of the main menu can be dragged; what a drop may do is the view's question.
+  // Items of the main menu can be dragged; any node may be a drop's target, the predicates
+  // say which drops it takes.
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDropActions() const override;
+  Qt::DropActions supportedDragActions() const override;
+  // A drop goes just before the item it is dropped on (`parent` with row -1: the view drops
+  // onto items). Only this window's own drags are taken.
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
 
   const MenuNode* NodeOf(const QModelIndex& index) const;
   QModelIndex IndexOf(const MenuNode* node) const;
+  // What this window's drags carry to say they are its own.
+  const QByteArray& DragToken() const { return token_; }
+
+ Q_SIGNALS:
+  // A drop was made (or refused with the reason): the item moved or the new item.
+  void Dropped(const trellune::EditOutcome& outcome, bool newItem);
 
  private:
+  const MenuNode* DropTarget(int row, const QModelIndex& parent) const;
+  bool IsOwn(const QMimeData* data) const;
+  int KindOf(const QMimeData* data) const;
+
   void BeforeInsert(const MenuNode* parent, std::size_t row) override;
   void AfterInsert(const MenuNode& node) override;
   void BeforeRemove(const MenuNode& node) override;
@@ -38,8 +75,11 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   void BeforeReset() override;
   void AfterReset() override;
 
+  OpenMenu& menu_;
   MenuEditor& editor_;
-  bool moveSignalled_ = false;  // beginMoveRows accepted the move being made
+  QByteArray token_;
+  mutable const MenuNode* dragged_ = nullptr;  // the node of this window's drag in progress
+  bool moveSignalled_ = false;                 // beginMoveRows accepted the move being made
 };
 
 }  // namespace trellune::ui

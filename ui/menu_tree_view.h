@@ -1,9 +1,6 @@
-// TreeView1 and ComboBox1 as drag sources and drop target. A drag carries data of the
-// program's own types: a node of the tree (its position) or a kind of the list (its index and
-// display name). Both mean something only in the window they came from, so a drag that did
-// not start in this window's own tree or kind list (another window, another program) is
-// refused. Whether a drop may happen, and what it does, is asked of the window, which asks the
-// editing layer.
+// TreeView1 and ComboBox1 as drag sources and drop target. What a drag carries and what a
+// drop does are the model's (MenuTreeModel); the view adds what a user sees while dragging: a
+// folder hovered over opens, and closes again after the drop unless the item went into it.
 #pragma once
 
 #include <QDrag>
@@ -14,58 +11,29 @@
 
 #include "choice_box.h"
 
-namespace trellune {
-struct MenuNode;
-}
-
 namespace trellune::ui {
-
-inline constexpr const char* kNodeMime = "application/x-trellune-menu-node";
-inline constexpr const char* kKindMime = "application/x-trellune-menu-kind";
-// Which window's tree a drag belongs to: a token of that window's tree, unique to it.
-inline constexpr const char* kDragSourceMime = "application/x-trellune-drag-source";
-
-// What the view asks of its owner during a drag.
-struct DropHandler {
-  std::function<const MenuNode*(const QModelIndex&)> nodeOf;
-  std::function<const MenuNode*(std::size_t position)> nodeAt;
-  std::function<std::size_t(const MenuNode*)> positionOf;
-  std::function<bool(const MenuNode* dragged, const MenuNode* target)> canDropNode;
-  std::function<bool(int kind, const MenuNode* target)> canDropKind;
-  std::function<void(const MenuNode* dragged, const MenuNode* target)> dropNode;
-  std::function<void(int kind, const MenuNode* target)> dropKind;
-};
 
 class MenuTreeView : public QTreeView {
   Q_OBJECT
  public:
   explicit MenuTreeView(QWidget* parent);
-  void SetDropHandler(DropHandler handler) { handler_ = std::move(handler); }
   // Runs a drag that started in the view; by default Qt's own drag loop (QDrag::exec). Tests
   // take the drag's data from here instead of waiting in that loop.
   void SetDragRunner(std::function<void(QDrag&)> runner) { runDrag_ = std::move(runner); }
   // The nodes opened by hovering during the current drag (DragExpandedNodes).
   const std::vector<QPersistentModelIndex>& DragExpandedNodes() const { return expanded_; }
-  // What this window's drags carry to say they are its own.
-  const QByteArray& DragToken() const { return token_; }
-  // Whether a drag's data came from this window's tree or kind list.
-  bool IsOwnDrag(const QMimeData* data) const;
+  // After a drop: the folders opened while hovering close again, with all their descendants,
+  // but for those the dropped item (now current) lies in.
+  void CollapseAfterDrop();
 
  protected:
   void startDrag(Qt::DropActions actions) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // The node under the pointer, and whether what is dragged may be dropped on it.
-  bool Allowed(const QDropEvent& event, const MenuNode** target) const;
-  void CollapseAfterDrop(const MenuNode* dropped);
-
-  DropHandler handler_;
   std::function<void(QDrag&)> runDrag_;
   std::vector<QPersistentModelIndex> expanded_;
-  QByteArray token_;
 };
 
 // "Available mma items": a kind can be dragged from it onto the tree. A click without a drag
@@ -74,8 +42,8 @@ class KindListBox : public ChoiceBox {
   Q_OBJECT
  public:
   explicit KindListBox(QWidget* parent);
-  // The token of the tree the kinds are dragged to (MenuTreeView::DragToken).
-  void SetDragToken(const QByteArray& token) { token_ = token; }
+  // What a drag of the kind at a list position carries (the model's KindDragData).
+  void SetDragData(std::function<QMimeData*(int index)> data) { dragData_ = std::move(data); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -85,10 +53,7 @@ class KindListBox : public ChoiceBox {
  private:
   QPoint pressedAt_;
   bool pressed_ = false;
-  QByteArray token_;
+  std::function<QMimeData*(int index)> dragData_;
 };
-
-// The data a drag of a kind carries, from the window whose tree has `token`.
-QMimeData* KindDragData(int index, const QString& displayName, const QByteArray& token);
 
 }  // namespace trellune::ui

@@ -4,9 +4,16 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 
-#include "usb_phone.h"
+#include "io/file_io.h"
+#include "open_menu.h"
+#include "profiles/phone_dialect.h"
+#include "profiles/profiles.h"
+#include "progress_window.h"
+#include "user_prompts.h"
 
 namespace trellune::ui {
+namespace fs = std::filesystem;
+
 namespace {
 
 // Drops the user's input to every window while a phone operation runs.
@@ -50,38 +57,49 @@ void EventLoopSleeper::Sleep(int milliseconds) {
 }
 
 PhoneController::PhoneController(std::unique_ptr<phone::P2kApi> api, phone::Sleeper& sleeper,
-                                 phone::Progress& progress, Hooks hooks, QObject* parent)
-    : QObject(parent),
-      api_(std::move(api)),
-      sleeper_(sleeper),
+                                 ProgressWindow& progress, OpenMenu& menu, UserPrompts& prompts,
+                                 const fs::path& appDir, QWidget* window, Hooks hooks)
+    : QObject(window),
+      menu_(menu),
+      prompts_(prompts),
       progress_(progress),
-      hooks_(std::move(hooks)) {
-  if (!api_) return;
-  phone::PhoneLinkHooks linkHooks;
-  linkHooks.applyProfile = [this](const std::string& id) {
-    if (hooks_.applyProfile) hooks_.applyProfile(id);
-  };
-  linkHooks.menuLoaded = [this] { return hooks_.menuLoaded && hooks_.menuLoaded(); };
-  auto report = [this](const phone::PhoneMessage& m) {
-    After([this, m] {
-      if (hooks_.report) hooks_.report(m);
-    });
-  };
-  linkHooks.report = report;
-  linkHooks.changed = [this] { Q_EMIT Changed(); };
-  link_ = std::make_unique<phone::PhoneLink>(*api_, sleeper_, linkHooks);
-  transfers_ =
-      std::make_unique<phone::PhoneTransfers>(*api_, link_->Session(), sleeper_, progress, report);
+      window_(window),
+      hooks_(std::move(hooks)),
+      appDir_(appDir),
+      menuTempFile_(appDir / "mma_temp"),
+      midletTempFile_(appDir / "j2mest_temp"),
+      phone_(std::move(api), sleeper, progress,
+             {[this](const std::string& id) {
+                if (hooks_.applyProfile) hooks_.applyProfile(id);
+              },
+              [this](const phone::PhoneMessage& m) { After([this, m] { ShowError(m.text); }); },
+              [this] {
+                if (!phone_.Connected()) pictures_.clear();
+                Q_EMIT Changed();
+              }}) {
   connect(&poll_, &QTimer::timeout, this, &PhoneController::Poll);
 }
 
 PhoneController::~PhoneController() = default;
 
+phone::PhoneIndicators PhoneController::Indicators() const {
+  return phone_.Indicators(menu_.Loaded());
+}
+
+void PhoneController::ShowError(const std::string& text) {
+  prompts_.Show(window_, {text, "", MessageIcon::Error});
+}
+
+bool PhoneController::Done(const phone::TransferResult& result) {
+  if (!result) After([this, error = result.error] { ShowError(error); });
+  return bool(result);
+}
+
 void PhoneController::Start(int pollMs) {
-  if (!api_) return;
+  if (!HasBackend()) return;
   Run(
       [this] {
-        if (link_->ConnectPhone()) api_->Poll();
+        if (phone_.Start()) phone_.Poll();
       },
       false);
   NoteModemPhone();
@@ -89,39 +107,29 @@ void PhoneController::Start(int pollMs) {
 }
 
 void PhoneController::Poll() {
-  if (!api_ || busy_) return;
-  Run([this] { api_->Poll(); }, false);
+  if (!HasBackend() || busy_) return;
+  Run([this] { phone_.Poll(); }, false);
   NoteModemPhone();
 }
 
 void PhoneController::NoteModemPhone() {
-  if (ModemPhoneWaiting() == modemWaiting_) return;
+  if (phone_.ModemPhoneWaiting() == modemWaiting_) return;
   modemWaiting_ = !modemWaiting_;
   Q_EMIT Changed();
 }
 
-bool PhoneController::ModemPhoneWaiting() const {
-  const auto* usbPhone = dynamic_cast<const phone::usb::UsbPhone*>(api_.get());
-  return usbPhone && usbPhone->ModemPhonePresent() && !link_->Session().PhoneConnected;
-}
-
-void PhoneController::SwitchPhoneToCommandMode() {
-  auto* usbPhone = dynamic_cast<phone::usb::UsbPhone*>(api_.get());
-  if (!usbPhone) return;
-  Run([this, usbPhone] {
+void PhoneController::SwitchToCommandMode() {
+  if (!phone_.ModemPhoneWaiting()) return;
+  Run([this] {
     progress_.SetCaption("Switching the phone to command mode");
     progress_.SetPercent(0);
     progress_.Show();
-    const bool switched = usbPhone->SwitchToCommandMode(
-        [this](const std::string& caption) { progress_.SetCaption(caption); });
+    std::string why;
+    const bool switched = phone_.SwitchToCommandMode(
+        [this](const std::string& caption) { progress_.SetCaption(caption); }, why);
     progress_.Close();
-    if (!switched) {
-      const phone::PhoneMessage m{
-          "The phone could not be switched to command mode: " + usbPhone->LastError(), ""};
-      After([this, m] {
-        if (hooks_.report) hooks_.report(m);
-      });
-    }
+    if (!switched)
+      After([this, why] { ShowError("The phone could not be switched to command mode: " + why); });
   });
   NoteModemPhone();
 }
@@ -133,17 +141,14 @@ bool PhoneController::Run(const std::function<void()>& operation, bool lookAfter
     InputBlocker blocker;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     operation();
-    if (lookAfter && api_) api_->Poll();
+    if (lookAfter) phone_.Poll();
     QGuiApplication::restoreOverrideCursor();
   }
   busy_ = false;
   // A trace the user asked for that could not be written is said once.
-  if (const std::string problem = api_ ? api_->TraceProblem() : std::string();
-      !problem.empty() && !traceReported_) {
+  if (const std::string problem = phone_.TraceProblem(); !problem.empty() && !traceReported_) {
     traceReported_ = true;
-    After([this, problem] {
-      if (hooks_.report) hooks_.report({problem, ""});
-    });
+    After([this, problem] { ShowError(problem); });
   }
   Flush();
   return true;
@@ -160,6 +165,138 @@ void PhoneController::Flush() {
   std::vector<std::function<void()>> actions;
   actions.swap(pending_);
   for (const auto& action : actions) action();
+}
+
+// --- the workflows ---
+
+void PhoneController::LoadMidletList() {
+  midlets_ = {};
+  midletListLoaded_ = false;
+  try {
+    JavaSlotsLoad load = LoadJavaSlots(midletTempFile_);
+    midlets_ = load.slots;
+    midletListLoaded_ = load.supported;
+    if (load.message) prompts_.Show(window_, *load.message);
+  } catch (const FileError& e) {
+    ShowError(e.what());
+  }
+}
+
+void PhoneController::OpenFromPhone() {
+  if (!Indicators().OpenEnabled || busy_ || (hooks_.mayReplaceMenu && !hooks_.mayReplaceMenu()))
+    return;
+  phone::PhoneSession& session = Session();
+  session.PhoneIdle = false;
+  phone::PhoneFilesRead read;
+  Run([&] {
+    read = phone_.Transfers().ReadPhoneFiles(menuTempFile_, midletTempFile_);
+    Done(read.menu);
+    Done(read.midlets);
+  });
+  if (session.PhoneConnected) session.PhoneIdle = true;
+  // The open menu gives way only to a menu that was read whole.
+  if (read.menu) menu_.Open(menuTempFile_, QStringLiteral("mma_ucp (phone)"), prompts_, window_);
+  std::error_code ec;
+  if (fs::exists(midletTempFile_, ec)) LoadMidletList();
+  Q_EMIT Changed();
+}
+
+void PhoneController::SaveToPhone() {
+  if (!Indicators().SaveEnabled || busy_) return;
+  phone::PhoneSession& session = Session();
+  session.PhoneIdle = false;
+  auto done = [&] {
+    if (session.PhoneConnected) session.PhoneIdle = true;
+    Q_EMIT Changed();
+  };
+  if (!phone_.Identified()) {
+    ShowError("The phone could not be identified, so the menus it reads are unknown" +
+              std::string(kNothingSent));
+    return done();
+  }
+  std::vector<std::uint8_t> sent;
+  try {
+    if (auto refusal = menu_.Editor().Save(menuTempFile_)) {
+      prompts_.Show(window_, *refusal);
+      return done();
+    }
+    sent = ReadWholeFile(menuTempFile_);
+    // The phone reads only its own dialect: checked before anything touches the phone.
+    const std::optional<PhoneDialect> dialect =
+        LoadPhoneDialect(ProfilesDir(appDir_), phone_.FirmwareId());
+    if (auto problem = MenuProblemForPhone(sent, "The menu", dialect ? &*dialect : nullptr)) {
+      ShowError(*problem + std::string(kNothingSent));
+      return done();
+    }
+  } catch (const FileError& e) {
+    ShowError(e.what());
+    return done();
+  }
+  phone::MenuUpload upload;
+  Run([&] {
+    upload = phone::UploadMenu(phone_.Transfers(), menuTempFile_, sent, appDir_ / "backups");
+  });
+  if (!upload.problem.empty()) ShowError(upload.problem);
+  if (upload.result == phone::MenuUpload::Differs) {
+    session.SavedToPhone = false;  // what the phone holds is not this menu
+  } else if (upload.result == phone::MenuUpload::Sent) {
+    menu_.MarkSaved();  // the phone holds the menu as it is now
+    if (hooks_.status)
+      hooks_.status(QString::fromStdString("Saved to phone " + phone_.Model() +
+                                           ": read back identical; " + upload.PreviousMenu()));
+  }
+  done();
+}
+
+void PhoneController::Restart() {
+  if (!HasBackend() || !Session().PhoneIdle) return;
+  Run([this] { Done(phone_.Transfers().RestartPhone()); });
+}
+
+void PhoneController::DeleteTemporaryFiles() {
+  std::error_code ec;
+  for (const fs::path& temp : {menuTempFile_, midletTempFile_})
+    if (fs::exists(temp, ec)) fs::remove(temp, ec);  // a failing deletion is ignored
+}
+
+void PhoneController::Closing() {
+  if (HasBackend()) {
+    Session().PhoneFileList.clear();
+    Session().PictureList.clear();
+  }
+  DeleteTemporaryFiles();
+  if (HasBackend() && Session().SavedToPhone && Session().PhoneConnected &&
+      prompts_.Ask(window_, {"mma_ucp was stored to the phone\r\n      Should we reboot it?", "",
+                             MessageIcon::Question}))
+    Run([this] { Done(phone_.Transfers().RestartPhone()); });
+}
+
+std::optional<QByteArray> PhoneController::ReadPicture(const QString& path) {
+  if (!phone_.Connected()) return std::nullopt;
+  if (auto cached = pictures_.find(path); cached != pictures_.end()) return cached->second;
+  std::optional<std::vector<std::uint8_t>> bytes;
+  Run([&] { bytes = phone_.Transfers().ReadFileQuietly(path.toStdString()); });
+  std::optional<QByteArray> picture;
+  if (bytes)
+    picture = QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+  pictures_[path] = picture;
+  return picture;
+}
+
+ItemDialogContext PhoneController::DialogContext() {
+  ItemDialogContext context;
+  context.phoneConnected = phone_.Connected();
+  context.midletListLoaded = midletListLoaded_;
+  context.midlets = midlets_;
+  context.pictureList = [this]() -> const std::vector<phone::P2kFileEntry>& {
+    static const std::vector<phone::P2kFileEntry> none;
+    if (!HasBackend()) return none;
+    // The window may do without a volume's pictures: only what could be listed shows.
+    if (Session().PictureList.empty()) Run([this] { phone_.Transfers().RetrievePictureList(); });
+    return Session().PictureList;
+  };
+  context.readPicture = [this](const QString& path) { return ReadPicture(path); };
+  return context;
 }
 
 }  // namespace trellune::ui

@@ -1,20 +1,32 @@
-// The window's phone: the link and the transfers over one phone-access backend, the poll
-// timer that notices a phone arriving and leaving, and the rule that the window takes no
-// input while a phone operation runs. Operations run on the window's thread; their waits
+// The window's phone: one phone connection (the link and the transfers over one backend), the
+// poll timer that notices a phone arriving and leaving, the rule that the window takes no
+// input while a phone operation runs, and the phone's workflows: Open from phone, Save to
+// phone (checked against the phone's own profile, backed up, read back), Restart Phone, and
+// what the item dialog reads of the phone. Operations run on the window's thread; their waits
 // pump the event loop, so the window and the progress window keep repainting. Messages of an
 // operation are shown once it has ended, when the user can answer them.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "phone_link.h"
-#include "transfers.h"
+#include "item_properties_dialog.h"
+#include "j2mest/java_slots.h"
+#include "phone_connection.h"
+
+class QWidget;
 
 namespace trellune::ui {
+
+class OpenMenu;
+class ProgressWindow;
+class UserPrompts;
 
 // Waits by running a nested event loop: timers and paint events go on, while the operation's
 // input blocker keeps the user's clicks and keys away. `arm` starts what ends the wait (a
@@ -36,14 +48,19 @@ class PhoneController : public QObject {
   Q_OBJECT
  public:
   struct Hooks {
+    // A phone was identified: the profile named after its firmware; the messages of loading
+    // it go to the callback given.
     std::function<void(const std::string& firmwareId)> applyProfile;
-    std::function<bool()> menuLoaded;
-    std::function<void(const phone::PhoneMessage&)> report;  // shown after the operation
+    // Before Open from phone replaces a menu with unsaved changes; false keeps it.
+    std::function<bool()> mayReplaceMenu;
+    // A message for the status bar ("Saved to phone ...").
+    std::function<void(const QString&)> status;
   };
 
   // `api` may be null: no phone backend, no phone ever.
   PhoneController(std::unique_ptr<phone::P2kApi> api, phone::Sleeper& sleeper,
-                  phone::Progress& progress, Hooks hooks, QObject* parent = nullptr);
+                  ProgressWindow& progress, OpenMenu& menu, UserPrompts& prompts,
+                  const std::filesystem::path& appDir, QWidget* window, Hooks hooks);
   ~PhoneController() override;
 
   // ConnectPhone, a first look for the phone, then a look every `pollMs`.
@@ -51,28 +68,37 @@ class PhoneController : public QObject {
   // One look for a phone arriving or leaving (what the timer does).
   void Poll();
 
-  bool HasBackend() const { return api_ != nullptr; }
-  // A phone on the USB cable that is still a modem: it takes commands once switched, which
-  // happens when the user asks (SwitchPhoneToCommandMode), never by itself.
-  bool ModemPhoneWaiting() const;
-  // Switches that phone to command mode with the progress window showing what goes on, then
-  // looks for it; a failure is reported.
-  void SwitchPhoneToCommandMode();
+  bool HasBackend() const { return phone_.HasBackend(); }
   bool Busy() const { return busy_; }
-  phone::PhoneSession& Session() { return link_->Session(); }
-  const phone::PhoneIndicators& Indicators() const { return link_->Indicators(); }
-  const std::string& FirmwareId() const { return link_->PhoneFirmwareId(); }
-  const std::string& Model() const { return link_->PhoneModel(); }
-  bool Identified() const { return link_ && link_->Identified(); }
-  phone::PhoneTransfers& Transfers() { return *transfers_; }
+  phone::PhoneConnection& Connection() { return phone_; }
+  phone::PhoneSession& Session() { return phone_.Session(); }
+  // What the window shows of the phone: its status text, the indicator and which phone
+  // commands are enabled, for the menu as it is.
+  phone::PhoneIndicators Indicators() const;
 
   // Runs a phone operation: no second one starts, user input is dropped, the poll waits, and
-  // the operation's messages are reported when it has ended. Afterwards the phone is looked
-  // for once more, so a phone pulled out meanwhile is known. False when one is running.
+  // the operation's messages are shown when it has ended. Afterwards the phone is looked for
+  // once more, so a phone pulled out meanwhile is known. False when one is running.
   bool Run(const std::function<void()>& operation, bool lookAfter = true);
   // Something to do once the running operation has ended (a message to show); at once when
   // none runs.
   void After(std::function<void()> action);
+
+  // The phone commands.
+  void OpenFromPhone();
+  void SaveToPhone();
+  void Restart();
+  void SwitchToCommandMode();
+  // The window closes: the phone's lists go, the temporary files are deleted, and after a
+  // save to the phone the user is asked whether to restart it.
+  void Closing();
+
+  const std::filesystem::path& MenuTempFile() const { return menuTempFile_; }
+  const std::filesystem::path& MidletTempFile() const { return midletTempFile_; }
+  bool MidletListLoaded() const { return midletListLoaded_; }
+  const JavaSlots& InstalledMidlets() const { return midlets_; }
+  // What the item dialog needs of the phone, as it is now.
+  ItemDialogContext DialogContext();
 
  Q_SIGNALS:
   // The indicators (connection, status text, enabled commands) changed.
@@ -80,20 +106,32 @@ class PhoneController : public QObject {
 
  private:
   void Flush();
+  void ShowError(const std::string& text);
+  // Shows a transfer's error when it failed; true when it was done.
+  bool Done(const phone::TransferResult& result);
   // Tells the window when a modem-mode phone appears or goes.
   void NoteModemPhone();
+  void LoadMidletList();
+  std::optional<QByteArray> ReadPicture(const QString& path);
+  void DeleteTemporaryFiles();
 
-  std::unique_ptr<phone::P2kApi> api_;
-  phone::Sleeper& sleeper_;
-  phone::Progress& progress_;
+  OpenMenu& menu_;
+  UserPrompts& prompts_;
+  ProgressWindow& progress_;
+  QWidget* window_;
   Hooks hooks_;
-  std::unique_ptr<phone::PhoneLink> link_;
-  std::unique_ptr<phone::PhoneTransfers> transfers_;
+  std::filesystem::path appDir_;
+  std::filesystem::path menuTempFile_;
+  std::filesystem::path midletTempFile_;
+  phone::PhoneConnection phone_;
   QTimer poll_;
   bool busy_ = false;
   bool modemWaiting_ = false;  // as last told through Changed()
   bool traceReported_ = false;
   std::vector<std::function<void()>> pending_;
+  JavaSlots midlets_;
+  bool midletListLoaded_ = false;
+  std::map<QString, std::optional<QByteArray>> pictures_;  // previews read this connection
 };
 
 }  // namespace trellune::ui

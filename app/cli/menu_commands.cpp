@@ -48,13 +48,10 @@ void AddOverrideOptions(CLI::App* cmd, Overrides& o) {
 // Returns an exit code on failure.
 std::optional<int> OpenMenu(const std::string& path, MenuEditor& editor) {
   try {
-    for (const UserMessage& w : editor.Open(path)) PrintWarning(std::cerr, path + ": " + w.text);
-  } catch (const FileError& e) {
+    for (const UserMessage& w : editor.Open(path).warnings)
+      PrintWarning(std::cerr, path + ": " + w.text);
+  } catch (const MenuReadError& e) {
     return Fail(e.what());
-  } catch (const MalformedMenuFile& e) {
-    return Fail(e.what());
-  } catch (const ProfileMismatch& e) {
-    return Fail("Cannot open " + path + ": " + UnknownKindReason(e, "no profile knows"));
   }
   return std::nullopt;
 }

@@ -11,11 +11,11 @@
 #include "mma/menu_reader.h"
 #include "output.h"
 #include "phone_backend.h"
+#include "phone_connection.h"
 #include "phone_link.h"
 #include "profiles/phone_dialect.h"
 #include "profiles/profiles.h"
 #include "transfers.h"
-#include "usb_phone.h"
 
 namespace trellune::cli {
 namespace {
@@ -44,68 +44,65 @@ class StderrProgress : public Progress {
 // phone identified, as the window does when it shows.
 struct Session {
   RealSleeper sleeper;
-  std::unique_ptr<P2kApi> api;
   StderrProgress progress;
-  PhoneLink link;
-  PhoneTransfers transfers;
+  bool usb;  // the phone on the cable (not a virtual phone's folder)
+  PhoneConnection phone;
   int failures = 0;
-  bool holdMessages = false;  // collect instead of printing at once
-  std::vector<std::string> held;
 
   Session(const PhoneCommandArgs& args, std::function<void(const std::string&)> applyProfile)
-      : api(MakePhoneBackend({args.phoneDir, args.usbTrace}, sleeper)),
-        link(*api, sleeper,
-             {std::move(applyProfile), [] { return false; },
-              [this](const PhoneMessage& m) { Report(m); }, nullptr}),
-        transfers(*api, link.Session(), sleeper, progress,
-                  [this](const PhoneMessage& m) { Report(m); }) {}
+      : usb(IsUsbChoice(args.phoneDir)),
+        phone(
+            MakePhoneBackend({args.phoneDir, args.usbTrace}, sleeper), sleeper, progress,
+            {std::move(applyProfile), [this](const PhoneMessage& m) { Report(m.text); }, nullptr}) {
+  }
 
-  void Report(const PhoneMessage& m) {
+  void Report(const std::string& text) {
     ++failures;
-    if (holdMessages)
-      held.push_back(m.text);
-    else
-      std::cerr << PrintableText(m.text) << '\n';
+    std::cerr << PrintableText(text) << '\n';
+  }
+  // A transfer's result: its error said, and whether it was done.
+  bool Done(const TransferResult& result) {
+    if (!result) Report(result.error);
+    return bool(result);
   }
 
   // Starts the link and waits for the phone's first report; false when there is no phone.
   // A phone on the cable that is still a modem is switched to command mode first.
   bool Connect() {
-    auto* usbPhone = dynamic_cast<usb::UsbPhone*>(api.get());
-    if (!link.ConnectPhone()) {
-      if (usbPhone && !usbPhone->LastError().empty())
-        std::cerr << PrintableText(usbPhone->LastError()) << '\n';
+    if (!phone.Start()) {
+      if (const std::string why = phone.LastError(); !why.empty())
+        std::cerr << PrintableText(why) << '\n';
       return false;
     }
-    api->Poll();
-    if (!link.Session().PhoneConnected && usbPhone && usbPhone->ModemPhonePresent()) {
-      if (!usbPhone->SwitchToCommandMode(
-              [this](const std::string& caption) { progress.SetCaption(caption); })) {
-        std::cerr << "The phone could not be switched to command mode: "
-                  << PrintableText(usbPhone->LastError()) << '\n';
+    phone.Poll();
+    if (phone.ModemPhoneWaiting()) {
+      std::string why;
+      if (!phone.SwitchToCommandMode(
+              [this](const std::string& caption) { progress.SetCaption(caption); }, why)) {
+        std::cerr << "The phone could not be switched to command mode: " << PrintableText(why)
+                  << '\n';
         return false;
       }
-      api->Poll();
     }
-    if (!link.Session().PhoneConnected) {
+    if (!phone.Connected()) {
       std::cerr << "No phone connected\n";
-      if (usbPhone) {
+      if (usb) {
         std::cerr << "(no Motorola phone, vendor id 22b8, was found on USB";
-        if (!usbPhone->LastError().empty())
-          std::cerr << "; " << PrintableText(usbPhone->LastError());
+        if (const std::string why = phone.LastError(); !why.empty())
+          std::cerr << "; " << PrintableText(why);
         std::cerr << ")\n";
       }
       return false;
     }
     // A phone that could not say what it is ("Error getting phone model") is not worked
     // with: its dialect, and so what it can take, is unknown.
-    return link.Identified();
+    return phone.Identified();
   }
 
   // The command's exit status, once more a failure when the trace it was asked to keep could
   // not be written.
   int Finish(int code) {
-    if (const std::string problem = api->TraceProblem(); !problem.empty()) {
+    if (const std::string problem = phone.TraceProblem(); !problem.empty()) {
       std::cerr << PrintableText(problem) << '\n';
       return kFailure;
     }
@@ -136,8 +133,8 @@ int RunInfo(const PhoneCommandArgs& args) {
   Session s(args,
             [&](const std::string& firmware) { ApplyFirmwareProfile(args, firmware, editor); });
   if (!s.Connect()) return s.Finish(kFailure);
-  std::cout << s.link.Indicators().StatusText << '\n'
-            << "firmware: " << s.link.PhoneFirmwareId() << '\n';
+  std::cout << s.phone.Link().Indicators().StatusText << '\n'
+            << "firmware: " << s.phone.FirmwareId() << '\n';
   return s.Finish(kSuccess);
 }
 
@@ -148,16 +145,11 @@ int RunPull(const PhoneCommandArgs& args) {
   fs::create_directories(args.outDir, ec);
   const fs::path menu = fs::path(args.outDir) / "mma_temp";
   const fs::path midlets = fs::path(args.outDir) / "j2mest_temp";
-  s.holdMessages = true;
-  const bool copied = !s.transfers.ReadPhoneFiles(menu, midlets).empty();
+  const PhoneFilesRead read = s.phone.Transfers().ReadPhoneFiles(menu, midlets);
+  if (!s.Done(read.menu)) return s.Finish(kFailure);
   // Once the menu is copied, a failure with the MIDlet list is only a warning.
-  for (const std::string& text : s.held) {
-    if (copied)
-      PrintWarning(std::cerr, text);
-    else
-      std::cerr << PrintableText(text) << '\n';
-  }
-  return s.Finish(copied ? kSuccess : kFailure);
+  if (!read.midlets) PrintWarning(std::cerr, read.midlets.error);
+  return s.Finish(kSuccess);
 }
 
 // FILE must read as a whole menu in the dialect of the phone's profile (its kinds, its
@@ -175,7 +167,7 @@ int RunPush(const PhoneCommandArgs& args) {
       for (const UserMessage& m : dialect->messages) PrintWarning(std::cerr, m);
   });
   if (!s.Connect()) {
-    if (s.link.Session().PhoneConnected)
+    if (s.phone.Connected())
       std::cerr << "The phone could not be identified, so the menus it reads are unknown"
                 << kNothingSent << '\n';
     return s.Finish(kFailure);
@@ -188,7 +180,7 @@ int RunPush(const PhoneCommandArgs& args) {
   } catch (const FileError& e) {
     return s.Finish(Fail(e.what() + std::string(kNothingSent)));
   }
-  const MenuUpload upload = UploadMenu(s.transfers, args.file, bytes, args.backupDir);
+  const MenuUpload upload = UploadMenu(s.phone.Transfers(), args.file, bytes, args.backupDir);
   if (!upload.problem.empty()) std::cerr << PrintableText(upload.problem) << '\n';
   if (upload.result != MenuUpload::Sent) return s.Finish(kFailure);
   std::cerr << "Written and read back identical; " << upload.PreviousMenu() << '\n';
@@ -198,20 +190,17 @@ int RunPush(const PhoneCommandArgs& args) {
 int RunRestart(const PhoneCommandArgs& args) {
   Session s(args, nullptr);
   if (!s.Connect()) return s.Finish(kFailure);
-  return s.Finish(s.transfers.RestartPhone() ? kSuccess : kFailure);
+  return s.Finish(s.Done(s.phone.Transfers().RestartPhone()) ? kSuccess : kFailure);
 }
 
 int RunPictures(const PhoneCommandArgs& args) {
   Session s(args, nullptr);
   if (!s.Connect()) return s.Finish(kFailure);
-  s.failures = 0;
-  const std::vector<char> failed = s.transfers.RetrievePictureList();
-  for (const P2kFileEntry& e : s.link.Session().PictureList)
-    std::cout << e.FileSize << '\t' << e.Path() << '\n';
   // The window may do without a volume's pictures; a listing that leaves one out says so.
-  for (char volume : failed)
-    std::cerr << "The pictures of volume " << volume << " could not be listed\n";
-  return s.Finish(s.failures || !failed.empty() ? kFailure : kSuccess);
+  const TransferResult listed = s.phone.Transfers().RetrievePictureList();
+  for (const P2kFileEntry& e : s.phone.Session().PictureList)
+    std::cout << e.FileSize << '\t' << e.Path() << '\n';
+  return s.Finish(s.Done(listed) ? kSuccess : kFailure);
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ struct KindList {
   std::vector<std::string> AvailableItems() const;
 
   std::uint8_t FlagOf(std::uint8_t kindIndex) const { return KindFlags[kindIndex]; }
+
+  bool operator==(const KindList&) const = default;
 };
 
 // A hash index over a KindList's names for reading and writing whole menus, which look up

@@ -22,7 +22,6 @@ struct MenuDocument {
   std::uint8_t CustomItemCount = 0;  // numbering of custom items "~N"; survives New and Open
   bool SaveFailed = false;           // the last save found a kind unknown to the profile
   int RecordLength = 0;              // of the open menu; 0 until a file was read or written
-  std::size_t DataAreaOffset = 0;    // file offset of the data area of the file last read
   FormatOptions Options;
   KindList Kinds;
 };

@@ -1,6 +1,8 @@
 #include "mma/menu_editor.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "mma/menu_ops.h"
 #include "mma/menu_reader.h"
@@ -186,6 +188,7 @@ EditOutcome MenuEditor::InsertFromList(MenuNode* parent, std::size_t row, int ki
   const std::size_t k = std::size_t(kindIndex);
   const std::string display(doc_.Kinds.KindDisplayNames[k]);
   const bool custom = display == kCustomItemName;
+  MenuChange change = Begin();  // before the custom counter moves on
   TMMAItem item;
   std::string text;
   if (custom) {
@@ -198,6 +201,9 @@ EditOutcome MenuEditor::InsertFromList(MenuNode* parent, std::size_t row, int ki
   }
   item.AllowSubitems = doc_.Kinds.FlagOf(std::uint8_t(k));
 
+  const std::size_t parentPosition = PositionOf(parent);
+  // Becoming a folder changes the parent's own values: its type, and its function data goes.
+  if (asChild) change.ItemsBefore.emplace_back(parentPosition, CaptureItem(*parent, doc_.ItemData));
   Notify([&](MenuEditListener& l) { l.BeforeInsert(parent, row); });
   MenuNode* node = doc_.Tree.Insert(parent, row, std::move(text), std::move(item));
   const TMMAItem parentBefore = parent->Item;
@@ -209,6 +215,10 @@ EditOutcome MenuEditor::InsertFromList(MenuNode* parent, std::size_t row, int ki
   }
   if (asChild && !(parent->Item == parentBefore))
     Notify([&](MenuEditListener& l) { l.ItemChanged(*parent); });
+  change.Inserted = MenuChange::Insertion{parentPosition, doc_.Tree.IndexOf(node),
+                                          CaptureSubtree(*node, doc_.ItemData)};
+  if (asChild) change.ItemsAfter.emplace_back(parentPosition, CaptureItem(*parent, doc_.ItemData));
+  Keep(std::move(change));
 
   EditOutcome out;
   out.done = true;
@@ -240,9 +250,14 @@ EditOutcome MenuEditor::Replace(const MenuNode* at, int kindIndex) {
   const std::string display(doc_.Kinds.KindDisplayNames[k]);
   const std::string name(doc_.Kinds.KindNames[k]);
   const bool custom = display == kCustomItemName;
+  MenuChange change = Begin();
+  const std::size_t position = PositionOf(node);
+  change.ItemsBefore.emplace_back(position, CaptureItem(*node, doc_.ItemData));
   ReplaceItemKind(doc_, *node, custom, name);
   if (IsShortcutKind(display)) MakeShortcutData(doc_, *node, name);
   Notify([&](MenuEditListener& l) { l.ItemChanged(*node); });
+  change.ItemsAfter.emplace_back(position, CaptureItem(*node, doc_.ItemData));
+  Keep(std::move(change));
   EditOutcome out;
   out.done = true;
   out.node = node;
@@ -254,6 +269,9 @@ EditOutcome MenuEditor::ApplyItemProperties(const MenuNode* at, ItemProperties p
   if (props.data && props.data->Entries.empty()) props.data.reset();  // no frame, no data
   if (Verdict v = CanApplyItemProperties(at, props); !v) return Refused(v);
   MenuNode* node = Find(at);
+  MenuChange change = Begin();
+  const std::size_t position = PositionOf(node);
+  change.ItemsBefore.emplace_back(position, CaptureItem(*node, doc_.ItemData));
   TMMAItem& item = node->Item;
   auto& slot = doc_.ItemData[item.Id];
   if (props.data) {
@@ -270,6 +288,8 @@ EditOutcome MenuEditor::ApplyItemProperties(const MenuNode* at, ItemProperties p
   item.Attributes = props.Attributes;
   item.ItemType = props.ItemType;
   Notify([&](MenuEditListener& l) { l.ItemChanged(*node); });
+  change.ItemsAfter.emplace_back(position, CaptureItem(*node, doc_.ItemData));
+  Keep(std::move(change));
   EditOutcome out;
   out.done = true;
   out.node = node;
@@ -281,32 +301,59 @@ EditOutcome MenuEditor::Delete(const MenuNode* at) {
   MenuNode* node = Find(at);
   MenuNode* parent = node->Parent;
   const std::size_t row = doc_.Tree.IndexOf(node);
+  const std::size_t parentPosition = PositionOf(parent);
+  MenuChange change = Begin();
+  change.Removed = MenuChange::Removal{parentPosition, row, CaptureSubtree(*node, doc_.ItemData)};
+  // The last child gone, the parent is an item again (the numbering's leaf rule).
+  change.ItemsBefore.emplace_back(parentPosition, CaptureItem(*parent, doc_.ItemData));
   const TMMAItem parentBefore = parent->Item;
   Notify([&](MenuEditListener& l) { l.BeforeRemove(*node); });
   DeleteItem(doc_, *node);
   Notify([&](MenuEditListener& l) { l.AfterRemove(parent, row); });
   if (!(parent->Item == parentBefore)) Notify([&](MenuEditListener& l) { l.ItemChanged(*parent); });
+  change.ItemsAfter.emplace_back(parentPosition, CaptureItem(*parent, doc_.ItemData));
+  Keep(std::move(change));
   EditOutcome out;
   out.done = true;
   out.node = parent;
   return out;
 }
 
-void MenuEditor::MoveNode(MenuNode* node, MenuNode* toParent, std::size_t toRow) {
+void MenuEditor::MoveNode(MenuNode* node, MenuNode* toParent, std::size_t toRow,
+                          MenuChange* change) {
   MenuNode* fromParent = node->Parent;
   const TMMAItem fromBefore = fromParent->Item;
+  MenuChange::Move m;
+  if (change) {
+    m.Size = 1 + CountDescendants(*node);
+    m.NodeBefore = PositionOf(node);
+    m.ParentBefore = PositionOf(fromParent);
+    m.RowBefore = doc_.Tree.IndexOf(node);
+    // The old parent may become an item again (the numbering's leaf rule).
+    change->ItemsBefore.emplace_back(m.ParentBefore, CaptureItem(*fromParent, doc_.ItemData));
+  }
   Notify([&](MenuEditListener& l) { l.BeforeMove(*node, toParent, toRow); });
   doc_.Tree.Move(node, toParent, toRow);
   RenumberItems(doc_);
   Notify([&](MenuEditListener& l) { l.AfterMove(*node); });
   if (fromParent != toParent && !(fromParent->Item == fromBefore))
     Notify([&](MenuEditListener& l) { l.ItemChanged(*fromParent); });
+  if (change) {
+    m.NodeAfter = PositionOf(node);
+    m.ParentAfter = PositionOf(toParent);
+    m.RowAfter = doc_.Tree.IndexOf(node);
+    change->Moved = m;
+    change->ItemsAfter.emplace_back(PositionOf(fromParent),
+                                    CaptureItem(*fromParent, doc_.ItemData));
+  }
 }
 
 EditOutcome MenuEditor::MoveUp(const MenuNode* at) {
   if (Verdict v = CanMoveUp(at); !v) return Refused(v);
   MenuNode* node = Find(at);
-  MoveNode(node, node->Parent, doc_.Tree.IndexOf(node) - 1);
+  MenuChange change = Begin();
+  MoveNode(node, node->Parent, doc_.Tree.IndexOf(node) - 1, &change);
+  Keep(std::move(change));
   EditOutcome out;
   out.done = true;
   out.node = node;
@@ -318,7 +365,9 @@ EditOutcome MenuEditor::MoveDown(const MenuNode* at) {
   MenuNode* node = Find(at);
   // Before the sibling after next, or to the end of the run when there is none; counted
   // before the move, the row after the next sibling.
-  MoveNode(node, node->Parent, doc_.Tree.IndexOf(node) + 2);
+  MenuChange change = Begin();
+  MoveNode(node, node->Parent, doc_.Tree.IndexOf(node) + 2, &change);
+  Keep(std::move(change));
   EditOutcome out;
   out.done = true;
   out.node = node;
@@ -334,7 +383,9 @@ EditOutcome MenuEditor::DropNode(const MenuNode* dragged, const MenuNode* target
   out.node = node;
   // Dropped on the sibling that follows it: it already stands just before it.
   if (doc_.Tree.NextSibling(node) == before) return out;
-  MoveNode(node, before->Parent, doc_.Tree.IndexOf(before));
+  MenuChange change = Begin();
+  MoveNode(node, before->Parent, doc_.Tree.IndexOf(before), &change);
+  Keep(std::move(change));
   return out;
 }
 
@@ -347,6 +398,7 @@ EditOutcome MenuEditor::DropKind(int kindIndex, const MenuNode* target) {
 // --- the whole menu ---
 
 void MenuEditor::Reset(MenuDocument doc) {
+  lastChange_.reset();
   Notify([](MenuEditListener& l) { l.BeforeReset(); });
   const bool optionsChanged = !(doc.Options == doc_.Options);
   doc_ = std::move(doc);
@@ -359,7 +411,6 @@ MenuDocument MenuEditor::WithoutMenu() const {
   doc.CustomItemCount = doc_.CustomItemCount;
   doc.SaveFailed = doc_.SaveFailed;
   doc.RecordLength = doc_.RecordLength;
-  doc.DataAreaOffset = doc_.DataAreaOffset;
   doc.Options = doc_.Options;
   doc.Kinds = doc_.Kinds;
   return doc;
@@ -371,24 +422,19 @@ void MenuEditor::NewMenu() {
   Reset(std::move(fresh));
 }
 
-void MenuEditor::Restore(MenuDocument doc) {
-  const bool kindsChanged = doc.Kinds.KnownKindCount != doc_.Kinds.KnownKindCount ||
-                            doc.Kinds.KindNames != doc_.Kinds.KindNames;
-  Reset(std::move(doc));
-  if (kindsChanged) Notify([](MenuEditListener& l) { l.KindsChanged(); });
-}
-
 void MenuEditor::Clear() {
   Reset(WithoutMenu());
 }
 
-std::vector<UserMessage> MenuEditor::Open(const std::filesystem::path& path) {
+MenuRead MenuEditor::Open(const std::filesystem::path& path) {
   MenuDocument read = WithoutMenu();
-  std::vector<UserMessage> warnings = ReadMenuWithProfileCheck(path, read);
-  const bool kindsChanged = !warnings.empty();
+  MenuRead result = ReadMenuWithProfileCheck(path, read);
   Reset(std::move(read));
-  if (kindsChanged) Notify([](MenuEditListener& l) { l.KindsChanged(); });
-  return warnings;
+  if (result.builtinKindsUsed) {
+    profileName_ = std::string(kDefaultProfileName);
+    Notify([](MenuEditListener& l) { l.KindsChanged(); });
+  }
+  return result;
 }
 
 void MenuEditor::ImportJson(const Json& json) {
@@ -404,9 +450,18 @@ std::optional<UserMessage> MenuEditor::Save(const std::filesystem::path& path) {
 // --- options ---
 
 void MenuEditor::SelectRecordLength(int length) {
-  const FormatOptions before = doc_.Options;
-  doc_.Options.SelectRecordLength(length == 22 ? 22 : 36);
-  if (!(before == doc_.Options)) Notify([](MenuEditListener& l) { l.OptionsChanged(); });
+  FormatOptions options = doc_.Options;
+  options.SelectRecordLength(length == 22 ? 22 : 36);
+  SetOptionsRecorded(options);
+}
+
+void MenuEditor::SetOptionsRecorded(const FormatOptions& options) {
+  if (options == doc_.Options) return;
+  MenuChange change = Begin();
+  change.OptionsBefore = doc_.Options;
+  change.OptionsAfter = options;
+  SetOptions(options);
+  Keep(std::move(change));
 }
 
 Verdict MenuEditor::CanSetIconMarker() const {
@@ -423,56 +478,248 @@ Verdict MenuEditor::CanSetC698pFix() const {
 
 bool MenuEditor::SetIconMarker(IconMarker marker) {
   if (!CanSetIconMarker()) return false;
-  if (doc_.Options.iconMarker != marker) {
-    doc_.Options.iconMarker = marker;
-    Notify([](MenuEditListener& l) { l.OptionsChanged(); });
-  }
+  FormatOptions options = doc_.Options;
+  options.iconMarker = marker;
+  SetOptionsRecorded(options);
   return true;
 }
 
 bool MenuEditor::SetC698pFix(bool on) {
   if (!CanSetC698pFix()) return false;
-  if (doc_.Options.c698pFix != on) {
-    doc_.Options.c698pFix = on;
-    Notify([](MenuEditListener& l) { l.OptionsChanged(); });
-  }
+  FormatOptions options = doc_.Options;
+  options.c698pFix = on;
+  SetOptionsRecorded(options);
   return true;
 }
 
 void MenuEditor::SetSaveAllData(bool on) {
-  if (doc_.Options.saveAllData == on) return;
-  doc_.Options.saveAllData = on;
-  Notify([](MenuEditListener& l) { l.OptionsChanged(); });
+  FormatOptions options = doc_.Options;
+  options.saveAllData = on;
+  SetOptionsRecorded(options);
 }
 
 // --- profiles ---
 
+ProfileState MenuEditor::Profile() const {
+  return {doc_.Kinds, doc_.Options, profileName_};
+}
+
+// A profile is loaded onto a copy of the state and put in effect as one recorded change, so
+// an undo puts the previous profile back whole.
+ProfileLoad MenuEditor::LoadProfileRecorded(const std::function<ProfileLoad()>& load) {
+  const ProfileState before = Profile();
+  ProfileLoad result = load();  // changes doc_.Kinds and doc_.Options in place
+  ProfileState after = Profile();
+  doc_.Kinds = before.Kinds;
+  doc_.Options = before.Options;
+  if (after == before) return result;  // the profile in effect already: nothing changes
+  MenuChange change = Begin();
+  change.ProfileBefore = before;
+  change.ProfileAfter = after;
+  SetProfile(after);
+  Keep(std::move(change));
+  return result;
+}
+
+namespace {
+std::string SelectorName(const ProfileLoad& load, const std::vector<std::string>& entries,
+                         const std::string& name) {
+  if (load.selectorIndex && *load.selectorIndex < entries.size())
+    return entries[*load.selectorIndex];
+  return load.selectorIndex ? std::string(kDefaultProfileName) : name;
+}
+}  // namespace
+
 ProfileLoad MenuEditor::LoadProfile(const std::filesystem::path& appDir, const std::string& name,
                                     const std::vector<std::string>& selectorEntries) {
-  ProfileLoad load = trellune::LoadProfile(doc_, appDir, name, selectorEntries);
-  Notify([](MenuEditListener& l) {
-    l.KindsChanged();
-    l.OptionsChanged();
+  return LoadProfileRecorded([&] {
+    ProfileLoad load = trellune::LoadProfile(doc_, appDir, name, selectorEntries);
+    profileName_ = SelectorName(load, selectorEntries, name);
+    return load;
   });
-  return load;
 }
 
 ProfileLoad MenuEditor::LoadProfileFile(const std::filesystem::path& path,
                                         const std::vector<std::string>& selectorEntries) {
-  ProfileLoad load = trellune::LoadProfileFile(doc_, path, selectorEntries);
-  Notify([](MenuEditListener& l) {
-    l.KindsChanged();
-    l.OptionsChanged();
+  return LoadProfileRecorded([&] {
+    ProfileLoad load = trellune::LoadProfileFile(doc_, path, selectorEntries);
+    profileName_ = SelectorName(load, selectorEntries, path.stem().string());
+    return load;
   });
-  return load;
 }
 
 void MenuEditor::ApplyDefaultProfile() {
-  trellune::ApplyDefaultProfile(doc_);
+  LoadProfileRecorded([&] {
+    trellune::ApplyDefaultProfile(doc_);
+    profileName_ = std::string(kDefaultProfileName);
+    return ProfileLoad{};
+  });
+}
+
+// --- recording, undo and redo ---
+
+MenuChange MenuEditor::Begin() const {
+  MenuChange change;
+  change.CountersBefore = {doc_.CustomItemCount, doc_.DataItemCount};
+  return change;
+}
+
+void MenuEditor::Keep(MenuChange change) {
+  change.CountersAfter = {doc_.CustomItemCount, doc_.DataItemCount};
+  if (change.Empty())
+    lastChange_.reset();
+  else
+    lastChange_ = std::move(change);
+}
+
+std::optional<MenuChange> MenuEditor::TakeChange() {
+  return std::exchange(lastChange_, std::nullopt);
+}
+
+void MenuEditor::PutValues(MenuNode& node, const ItemState& state) {
+  TMMAItem item = state.Item;
+  // What the place gives: the record number and the links stay as the tree has them.
+  item.Id = node.Item.Id;
+  item.ParentIndex = node.Item.ParentIndex;
+  item.NextIndex = node.Item.NextIndex;
+  item.ChildIndex = node.Item.ChildIndex;
+  node.Text = state.Text;
+  node.Item = std::move(item);
+  // "Softkeys" and "Menu Root" own no slot (the root's number is the smart key's slot).
+  if (&node == doc_.Tree.SoftkeyContainer() || &node == doc_.Tree.MenuRoot()) return;
+  auto& slot = doc_.ItemData[node.Item.Id];
+  if (node.Item.HasData && state.Data) {
+    slot = state.Data;
+    slot->OwnerId = node.Item.Id;
+  } else {
+    slot.reset();
+  }
+}
+
+void MenuEditor::SetItem(std::size_t position, const ItemState& state) {
+  MenuNode* node = doc_.Tree.NodeAt(position);
+  if (!node) return;
+  PutValues(*node, state);
+  Notify([&](MenuEditListener& l) { l.ItemChanged(*node); });
+}
+
+void MenuEditor::RemoveAt(std::size_t parentPosition, std::size_t row) {
+  MenuNode* parent = doc_.Tree.NodeAt(parentPosition);
+  if (!parent || row >= parent->Children.size()) return;
+  MenuNode* node = parent->Children[row].get();
+  Notify([&](MenuEditListener& l) { l.BeforeRemove(*node); });
+  // Its blocks go with it; the numbering then empties the slots nobody owns.
+  std::function<void(MenuNode&)> release = [&](MenuNode& n) {
+    n.Item.HasData = false;
+    for (const auto& child : n.Children) release(*child);
+  };
+  release(*node);
+  doc_.Tree.Remove(node);
+  RenumberItems(doc_);
+  Notify([&](MenuEditListener& l) { l.AfterRemove(parent, row); });
+}
+
+MenuNode* MenuEditor::InsertAt(std::size_t parentPosition, std::size_t row, const Subtree& nodes) {
+  MenuNode* parent = doc_.Tree.NodeAt(parentPosition);
+  if (!parent) return nullptr;
+  row = std::min(row, parent->Children.size());
+  Notify([&](MenuEditListener& l) { l.BeforeInsert(parent, row); });
+  // The nodes go in without data, are numbered, then take their values and their blocks at
+  // the numbers they now have.
+  std::function<MenuNode*(MenuNode*, std::size_t, const Subtree&)> insert =
+      [&](MenuNode* under, std::size_t at, const Subtree& t) {
+        TMMAItem item = t.Node.Item;
+        item.HasData = false;
+        MenuNode* n = doc_.Tree.Insert(under, at, t.Node.Text, std::move(item));
+        for (std::size_t i = 0; i < t.Children.size(); ++i) insert(n, i, t.Children[i]);
+        return n;
+      };
+  MenuNode* node = insert(parent, row, nodes);
+  RenumberItems(doc_);
+  std::function<void(MenuNode&, const Subtree&)> give = [&](MenuNode& n, const Subtree& t) {
+    PutValues(n, t.Node);
+    for (std::size_t i = 0; i < t.Children.size(); ++i) give(*n.Children[i], t.Children[i]);
+  };
+  give(*node, nodes);
+  Notify([&](MenuEditListener& l) { l.AfterInsert(*node); });
+  return node;
+}
+
+// A move taken back (forward false) or made again. Positions are those of the state the move
+// starts from; the tree without the moved nodes is the same in both states, so a parent's
+// position there is its recorded one less the moved nodes when they came before it.
+MenuNode* MenuEditor::MoveBetween(const MenuChange::Move& m, bool forward) {
+  const std::size_t nodeFrom = forward ? m.NodeBefore : m.NodeAfter;
+  const std::size_t nodeTo = forward ? m.NodeAfter : m.NodeBefore;
+  const std::size_t parentTo = forward ? m.ParentAfter : m.ParentBefore;
+  const std::size_t rowTo = forward ? m.RowAfter : m.RowBefore;
+  MenuNode* node = doc_.Tree.NodeAt(nodeFrom);
+  if (!node) return nullptr;
+  // The destination parent's position in the tree without the moved nodes, then in the tree
+  // as it is now, the nodes still at nodeFrom.
+  const std::size_t without = parentTo < nodeTo ? parentTo : parentTo - m.Size;
+  MenuNode* parent = doc_.Tree.NodeAt(without < nodeFrom ? without : without + m.Size);
+  if (!parent) return nullptr;
+  // The row is counted before the move: within one run, a later place counts the node too.
+  const std::size_t row =
+      parent == node->Parent && rowTo > doc_.Tree.IndexOf(node) ? rowTo + 1 : rowTo;
+  MoveNode(node, parent, row, nullptr);
+  return node;
+}
+
+void MenuEditor::SetOptions(const FormatOptions& options) {
+  doc_.Options = options;
+  Notify([](MenuEditListener& l) { l.OptionsChanged(); });
+}
+
+void MenuEditor::SetProfile(const ProfileState& profile) {
+  doc_.Kinds = profile.Kinds;
+  doc_.Options = profile.Options;
+  profileName_ = profile.Name;
   Notify([](MenuEditListener& l) {
     l.KindsChanged();
     l.OptionsChanged();
   });
+}
+
+const MenuNode* MenuEditor::Undo(const MenuChange& c) {
+  lastChange_.reset();
+  const MenuNode* focus = nullptr;
+  if (c.Inserted) {
+    RemoveAt(c.Inserted->ParentPosition, c.Inserted->Row);
+    focus = doc_.Tree.NodeAt(c.Inserted->ParentPosition);
+  }
+  if (c.Removed) focus = InsertAt(c.Removed->ParentPosition, c.Removed->Row, c.Removed->Nodes);
+  if (c.Moved) focus = MoveBetween(*c.Moved, false);
+  for (const auto& [position, state] : c.ItemsBefore) {
+    SetItem(position, state);
+    if (!focus) focus = doc_.Tree.NodeAt(position);
+  }
+  if (c.OptionsBefore && !(*c.OptionsBefore == doc_.Options)) SetOptions(*c.OptionsBefore);
+  if (c.ProfileBefore) SetProfile(*c.ProfileBefore);
+  doc_.CustomItemCount = c.CountersBefore.CustomItemCount;
+  doc_.DataItemCount = c.CountersBefore.DataItemCount;
+  return focus;
+}
+
+const MenuNode* MenuEditor::Redo(const MenuChange& c) {
+  lastChange_.reset();
+  const MenuNode* focus = nullptr;
+  if (c.Removed) {
+    RemoveAt(c.Removed->ParentPosition, c.Removed->Row);
+    focus = doc_.Tree.NodeAt(c.Removed->ParentPosition);
+  }
+  if (c.Inserted) focus = InsertAt(c.Inserted->ParentPosition, c.Inserted->Row, c.Inserted->Nodes);
+  if (c.Moved) focus = MoveBetween(*c.Moved, true);
+  for (const auto& [position, state] : c.ItemsAfter) {
+    SetItem(position, state);
+    if (!focus) focus = doc_.Tree.NodeAt(position);
+  }
+  if (c.OptionsAfter && !(*c.OptionsAfter == doc_.Options)) SetOptions(*c.OptionsAfter);
+  if (c.ProfileAfter) SetProfile(*c.ProfileAfter);
+  doc_.CustomItemCount = c.CountersAfter.CustomItemCount;
+  doc_.DataItemCount = c.CountersAfter.DataItemCount;
+  return focus;
 }
 
 }  // namespace trellune

@@ -1,8 +1,10 @@
 // The one way to change an open menu. MenuEditor owns the document; every command that
 // changes it has a predicate that says whether it may run on the given node and kind, and a
 // refused command changes nothing and says why. Listeners hear what changed, in an order a
-// Qt item model can follow (before/after pairs for structural changes), so a tree view and
-// an undo history can follow the document without reading it again.
+// Qt item model can follow (before/after pairs for structural changes), so a tree view can
+// follow the document without reading it again. Each command also records what it changed
+// (TakeChange), which Undo and Redo apply with the same precise notifications: an undo
+// history keeps those records, never copies of the menu.
 //
 // Nodes are passed as pointers into the document's tree. Any pointer value is safe: one
 // that is not a node of the open menu is refused without being dereferenced.
@@ -10,13 +12,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "messages.h"
+#include "mma/menu_change.h"
 #include "mma/menu_document.h"
 #include "mma/menu_json.h"
+#include "mma/menu_reader.h"
 #include "mma/menu_writer.h"
 #include "profiles/profiles.h"
 
@@ -86,8 +91,17 @@ class MenuEditor {
   // Counts the changes made: it moves on whenever listeners hear of one, so a caller can see
   // whether a command changed anything.
   std::uint64_t Revision() const { return revision_; }
-  // Puts back a whole document kept earlier (an undo history's step); listeners hear a reset.
-  void Restore(MenuDocument doc);
+
+  // What the last command changed, once: nullopt when it changed nothing (or was refused).
+  // New, Open, Clear and ImportJson replace the menu and record nothing.
+  std::optional<MenuChange> TakeChange();
+  // Takes a change back, or makes it again, on the document as the command left it (Undo) or
+  // found it (Redo). Returns the node the change is about, for a view to select, or null.
+  const MenuNode* Undo(const MenuChange& change);
+  const MenuNode* Redo(const MenuChange& change);
+
+  // The profile in effect, as the selector names it ("Default" at first).
+  const std::string& ProfileName() const { return profileName_; }
 
   void AddListener(MenuEditListener* listener);
   void RemoveListener(MenuEditListener* listener);
@@ -136,8 +150,8 @@ class MenuEditor {
   // the options and the profile stay.
   void Clear();
   // Reads a menu file as Open does, falling back to the built-in kind list when the file does
-  // not match the profile; returns the warnings to show. FileError, MalformedMenuFile.
-  std::vector<UserMessage> Open(const std::filesystem::path& path);
+  // not match the profile. MenuReadError (the document stays as it was).
+  MenuRead Open(const std::filesystem::path& path);
   // Takes the menu of a JSON form (its options and custom counter too). MenuJsonError.
   void ImportJson(const Json& json);
   // Writes the menu file; the document is not changed (but for SaveFailed). Returns the
@@ -153,7 +167,8 @@ class MenuEditor {
   bool SetC698pFix(bool on);
   void SetSaveAllData(bool on);
 
-  // --- Profiles: the kind list and the save options; the menu is not read again. ---
+  // --- Profiles: the kind list and the save options; the menu is not read again. A profile
+  // that gives what is in effect already records no change. ---
   ProfileLoad LoadProfile(const std::filesystem::path& appDir, const std::string& name,
                           const std::vector<std::string>& selectorEntries);
   ProfileLoad LoadProfileFile(const std::filesystem::path& path,
@@ -174,10 +189,30 @@ class MenuEditor {
 
   // Inserts a new item node of kind kindIndex in parent's run at row; the caller has checked.
   EditOutcome InsertFromList(MenuNode* parent, std::size_t row, int kindIndex, bool asChild);
-  void MoveNode(MenuNode* node, MenuNode* toParent, std::size_t toRow);
+  // Moves a node, recording the move (and the leaf rule's effect on the old parent) in
+  // `change` when given.
+  void MoveNode(MenuNode* node, MenuNode* toParent, std::size_t toRow, MenuChange* change);
   void Reset(MenuDocument doc);
   // A copy of the document's state without its tree and data.
   MenuDocument WithoutMenu() const;
+
+  // Recording: a change starts with the counters as they are and is kept when it changed
+  // anything.
+  MenuChange Begin() const;
+  void Keep(MenuChange change);
+  ProfileState Profile() const;
+  ProfileLoad LoadProfileRecorded(const std::function<ProfileLoad()>& load);
+
+  // The primitives Undo and Redo apply, each with its notifications.
+  void RemoveAt(std::size_t parentPosition, std::size_t row);
+  MenuNode* InsertAt(std::size_t parentPosition, std::size_t row, const Subtree& nodes);
+  MenuNode* MoveBetween(const MenuChange::Move& m, bool forward);
+  void SetItem(std::size_t position, const ItemState& state);
+  void SetOptions(const FormatOptions& options);
+  void SetOptionsRecorded(const FormatOptions& options);
+  void SetProfile(const ProfileState& profile);
+  // A node's own values from a record, around what its place gives it (number, links).
+  void PutValues(MenuNode& node, const ItemState& state);
 
   template <typename F>
   void Notify(F&& f) {
@@ -188,6 +223,8 @@ class MenuEditor {
   MenuDocument doc_;
   std::uint64_t revision_ = 0;
   std::vector<MenuEditListener*> listeners_;
+  std::optional<MenuChange> lastChange_;
+  std::string profileName_ = "Default";
 };
 
 }  // namespace trellune

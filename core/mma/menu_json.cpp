@@ -709,6 +709,10 @@ class Importer {
 
 }  // namespace
 
+Json SubtreeToJson(const MenuDocument& doc, const MenuNode& node) {
+  return NodeToJson(doc, node, false);
+}
+
 Json MenuToJson(const MenuDocument& doc) {
   Json j;
   j["format"] = kFormatName;

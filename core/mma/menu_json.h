@@ -29,6 +29,9 @@ Json ParseMenuJson(std::string_view text);
 // The menu as JSON. Item types are those the file gets with the document's "Save all data".
 Json MenuToJson(const MenuDocument& doc);
 
+// One node of the menu and everything below it, in the form MenuToJson gives each item.
+Json SubtreeToJson(const MenuDocument& doc, const MenuNode& node);
+
 // Replaces doc's tree and data with the menu of the JSON and takes its save options and
 // custom counter. Node texts are derived from the names with doc's kind list. On error
 // (MenuJsonError) doc is left exactly as it was.

@@ -389,7 +389,6 @@ std::vector<UserMessage> ReadMenuBytes(std::span<const std::uint8_t> bytes, Menu
   doc.DataItemCount = read.DataItemCount;
   doc.CustomItemCount = read.CustomItemCount;
   doc.RecordLength = read.RecordLength;
-  doc.DataAreaOffset = read.DataAreaOffset;
   doc.Options = read.Options;
   return std::move(reader.warnings);
 }
@@ -403,8 +402,20 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::uint8_t> ReadMenuBytesOf(const std::filesystem::path& path) {
+  try {
+    return ReadFilePrefix(path, kMenuReadLimit);
+  } catch (const FileError& e) {
+    throw MalformedMenuFile(e.what());
+  }
+}
+
+}  // namespace
+
 std::vector<UserMessage> ReadMenuFile(const std::filesystem::path& path, MenuDocument& doc) {
-  std::vector<std::uint8_t> bytes = ReadFilePrefix(path, kMenuReadLimit);
+  std::vector<std::uint8_t> bytes = ReadMenuBytesOf(path);
   try {
     return ReadMenuBytes(bytes, doc);
   } catch (const MalformedMenuFile& e) {
@@ -447,28 +458,31 @@ UserMessage ProfileMismatchWarning() {
           "Profile error", MessageIcon::Warning};
 }
 
-std::vector<UserMessage> ReadMenuWithProfileCheck(const std::filesystem::path& path,
-                                                  MenuDocument& doc) {
-  std::vector<std::uint8_t> bytes = ReadFilePrefix(path, kMenuReadLimit);
+MenuRead ReadMenuWithProfileCheck(const std::filesystem::path& path, MenuDocument& doc) {
+  std::vector<std::uint8_t> bytes = ReadMenuBytesOf(path);
+  MenuRead read;
   try {
-    return ReadMenuBytes(bytes, doc);
+    read.warnings = ReadMenuBytes(bytes, doc);
+    return read;
   } catch (const ProfileMismatch&) {
   } catch (const MalformedMenuFile& e) {
     RethrowNamed(path, e);
   }
   KindList profileKinds = doc.Kinds;
   doc.Kinds.UseBuiltinKindList();
-  std::vector<UserMessage> warnings{ProfileMismatchWarning()};
+  read.warnings = {ProfileMismatchWarning()};
+  read.builtinKindsUsed = true;
   try {
-    for (UserMessage& w : ReadMenuBytes(bytes, doc)) warnings.push_back(std::move(w));
+    for (UserMessage& w : ReadMenuBytes(bytes, doc)) read.warnings.push_back(std::move(w));
+  } catch (const ProfileMismatch& e) {
+    doc.Kinds = std::move(profileKinds);
+    throw MalformedMenuFile("Cannot open " + path.string() + ": " +
+                            UnknownKindReason(e, "no profile knows"));
   } catch (const MalformedMenuFile& e) {
     doc.Kinds = std::move(profileKinds);
     RethrowNamed(path, e);
-  } catch (...) {
-    doc.Kinds = std::move(profileKinds);
-    throw;
   }
-  return warnings;
+  return read;
 }
 
 }  // namespace trellune

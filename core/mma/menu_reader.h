@@ -19,14 +19,20 @@
 
 namespace trellune {
 
-// The silent abort: a kind name of the file is not in the active kind list. Carries no
-// message; the open command reports the mismatch and reads again with the built-in list. It
-// keeps where the read stopped, for the message of a file that no kind list matches.
-class ProfileMismatch : public std::exception {
+// Every reason a menu cannot be read; what() says it in the user's words. Callers catch
+// this one type.
+class MenuReadError : public std::runtime_error {
  public:
-  ProfileMismatch() = default;
-  ProfileMismatch(int record, std::string name) : record_(record), name_(std::move(name)) {}
-  const char* what() const noexcept override { return "profile mismatch"; }
+  using std::runtime_error::runtime_error;
+};
+
+// The silent abort: a kind name of the file is not in the active kind list. The open command
+// reports the mismatch and reads again with the built-in list. It keeps where the read
+// stopped, for the message of a file that no kind list matches (UnknownKindReason).
+class ProfileMismatch : public MenuReadError {
+ public:
+  ProfileMismatch(int record, std::string name)
+      : MenuReadError("profile mismatch"), record_(record), name_(std::move(name)) {}
   int Record() const { return record_; }             // the record that named the kind
   const std::string& Name() const { return name_; }  // its name field, up to its NUL
 
@@ -35,32 +41,39 @@ class ProfileMismatch : public std::exception {
   std::string name_;
 };
 
-// The file is not a well-formed mma_ucp; what() says what is wrong in the user's words.
-class MalformedMenuFile : public std::runtime_error {
+// The file is not a well-formed mma_ucp (or cannot be read at all).
+class MalformedMenuFile : public MenuReadError {
  public:
-  using std::runtime_error::runtime_error;
+  using MenuReadError::MenuReadError;
+};
+
+// What a read gave besides the menu: the warnings to show, in order, and whether the
+// built-in kind list was put in effect because the file did not match the profile.
+struct MenuRead {
+  std::vector<UserMessage> warnings;
+  bool builtinKindsUsed = false;
 };
 
 // No menu file can use more: 255 records of 36 bytes, then data at 16-bit offsets with
 // 16-bit lengths. Bytes past it are never looked at, so they are not read.
 inline constexpr std::size_t kMenuReadLimit = 10 + 255 * 36 + 0xFFFF + 0xFFFF + 1;
 
-// Reads the bytes of an mma_ucp into doc, replacing its tree and data. Sets the save options,
-// RecordLength and DataAreaOffset as the file dictates, and counts the custom items read.
-// On either exception doc is left exactly as it was. Returns the warnings to show: a file
+// Reads the bytes of an mma_ucp into doc, replacing its tree and data. Sets the save options
+// and RecordLength as the file dictates, and counts the custom items read. On a
+// MenuReadError doc is left exactly as it was. Returns the warnings to show: a file
 // shorter than the records its header counts is read as far as it goes, with
 // TruncatedRecordsWarning().
 std::vector<UserMessage> ReadMenuBytes(std::span<const std::uint8_t> bytes, MenuDocument& doc);
 
-// ReadMenuBytes on a local file; FileError when it cannot be read. The message of a
-// MalformedMenuFile names the file.
+// ReadMenuBytes on a local file. A file that cannot be read is a MalformedMenuFile too; its
+// message names the file.
 std::vector<UserMessage> ReadMenuFile(const std::filesystem::path& path, MenuDocument& doc);
 
 // The Open command's read: on a profile mismatch it reports "Selected profile doesn't match
-// mma_ucp", switches to the built-in kind list and reads again. A second failure propagates
-// with doc, kind list included, as it was. Returns the warnings to show, in order.
-std::vector<UserMessage> ReadMenuWithProfileCheck(const std::filesystem::path& path,
-                                                  MenuDocument& doc);
+// mma_ucp", switches to the built-in kind list and reads again. A second failure is a
+// MalformedMenuFile naming the file (one that no kind list matches is no menu file, or names
+// a kind no profile knows), with doc, kind list included, as it was.
+MenuRead ReadMenuWithProfileCheck(const std::filesystem::path& path, MenuDocument& doc);
 
 // Why a file whose read stopped at an unknown kind cannot be used, in the user's words:
 // a name field that holds no kind name at all shows that the file is no menu; otherwise the

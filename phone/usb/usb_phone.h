@@ -35,13 +35,13 @@ class UsbPhone : public P2kApi {
   void Poll() override;
 
   // A phone on the cable that is still a modem: it takes commands only once switched.
-  bool ModemPhonePresent() const { return lastMode_ == PhoneMode::Modem; }
+  bool ModemPhonePresent() const override { return lastMode_ == PhoneMode::Modem; }
   // Switches a modem-mode phone to command mode and waits (up to ten seconds) for it to come
   // back; `caption` is told what is going on. False, with LastError(), when it did not.
-  bool SwitchToCommandMode(const std::function<void(const std::string&)>& caption);
+  bool SwitchToCommandMode(const std::function<void(const std::string&)>& caption) override;
 
   // Why the last operation failed.
-  const std::string& LastError() const { return lastError_; }
+  std::string LastError() const override { return lastError_; }
   std::string TraceProblem() const override { return transport_->Problem(); }
   P2kProtocol& Protocol() { return protocol_; }
 

@@ -109,8 +109,8 @@ TEST(FirmwareScan, FindsMarkersAtEveryAlignmentBehindNearMisses) {
   // checks refuse. The real ones land on every offset within the filter's 32-byte steps, on
   // the block boundary, and at the very end of the file.
   const std::string decoys = "@(#X2CLIC@(2C@@((22CC@(#)r2CLICk";
-  for (std::size_t offset : {0u, 1u, 15u, 16u, 17u, 30u, 31u, 32u, 33u, 47u, 63u, 65529u, 65530u,
-                             65531u, 65532u}) {
+  for (std::size_t offset :
+       {0u, 1u, 15u, 16u, 17u, 30u, 31u, 32u, 33u, 47u, 63u, 65529u, 65530u, 65531u, 65532u}) {
     Image image(0);
     for (std::size_t at = 0; at < offset; at += decoys.size()) image.At(at, decoys);
     image.bytes.resize(offset);

@@ -566,7 +566,8 @@ class ShapeMirror : public MenuEditListener {
   void AfterInsert(const MenuNode& node) override {
     EXPECT_EQ(node.Parent, pendingParent_);
     auto& run = Run(pendingParent_);
-    run.insert(run.begin() + std::ptrdiff_t(pendingRow_), Node{&node, {}});
+    // A node put back by an undo comes with its subtree.
+    run.insert(run.begin() + std::ptrdiff_t(pendingRow_), Copy(node));
     ++events;
   }
   void BeforeRemove(const MenuNode& node) override {
@@ -680,37 +681,97 @@ void ExpectReadsBackTheSame(const MenuDocument& doc, const MenuDocument& back) {
   }
 }
 
-// A few thousand commands at random nodes with random kinds, refused ones included. After
-// every one the numbering holds and the notifications described the change exactly; at
-// intervals the menu saves without changing and reads back the same.
-TEST(MenuEditor, RandomEditingKeepsTheMenuWhole) {
-  MenuEditor e;
-  e.NewMenu();
-  ShapeMirror mirror(e);
-  e.AddListener(&mirror);
-  std::mt19937 rng(20261210);
-  auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
-  auto node = [&]() -> const MenuNode* {
-    const int count = int(e.Tree().Count());
-    return pick(20) == 0 ? nullptr : e.Tree().NodeAt(std::size_t(pick(count)));
-  };
-  auto kind = [&] { return pick(10) == 0 ? pick(400) - 100 : pick(147); };
-  auto randomData = [&]() {
-    std::vector<ItemDataEntry> entries;
-    if (pick(3) == 0)
-      entries.push_back(MakeTitlesEntry(kMenuTitles, {{std::uint8_t(1 + pick(47)), u"T"}}));
-    if (pick(3) == 0) entries.push_back(MakeIconFileEntry(std::uint8_t(2 + pick(3)), u"/a/i.gif"));
-    switch (pick(4)) {
+// Commands at random nodes with random kinds and data, refused ones included.
+class RandomEdits {
+ public:
+  RandomEdits(MenuEditor& e, std::uint32_t seed) : e_(e), rng_(seed) {}
+
+  int Pick(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
+
+  // One command; `command` says which (10: an option, 11: nothing or, rarely, a new menu
+  // when `allowNew`).
+  EditOutcome Step(int& command, bool allowNew = true) {
+    EditOutcome out;
+    command = Pick(12);
+    switch (command) {
       case 0:
-        entries.push_back(MakeTextEntry(kUrlLink, std::string(std::size_t(pick(200)), 'u')));
+        return e_.Add(Node(), AddPlacement(Pick(4)), Kind());
+      case 1:
+      case 2:
+        return e_.Add(Node(), Pick(2) ? AddPlacement::SubitemLast : AddPlacement::ItemBefore,
+                      KindIndex(e_, Pick(2) ? "Games" : "Custom item"));
+      case 3:
+        return e_.Replace(Node(), Kind());
+      case 4: {
+        const MenuNode* n = Node();
+        ItemProperties props;
+        if (Pick(4)) {
+          props.data.emplace();
+          props.data->Entries = Data();
+        }
+        props.ItemType = std::uint8_t(Pick(13));
+        if (n && Pick(4) && e_.Tree().Contains(n)) props.ItemType = n->HasChildren() ? 1 : 0;
+        props.Flags = Pick(2) ? 0 : 8;
+        props.Attributes = std::uint8_t(Pick(256));
+        return e_.ApplyItemProperties(n, std::move(props));
+      }
+      case 5:
+        // Deleting takes whole folders: rarer than adding, so the menu also fills up.
+        return Pick(3) ? e_.Add(Node(), AddPlacement::SubitemLast, Kind()) : e_.Delete(Node());
+      case 6:
+        return e_.MoveUp(Node());
+      case 7:
+        return e_.MoveDown(Node());
+      case 8:
+        return e_.DropNode(Node(), Node());
+      case 9:
+        return e_.DropKind(Kind(), Node());
+      case 10:
+        switch (Pick(8)) {
+          case 0:
+            e_.SelectRecordLength(Pick(2) ? 22 : 36);
+            break;
+          case 1:
+            e_.SetSaveAllData(Pick(2));
+            break;
+          case 2:
+            e_.SetIconMarker(Pick(2) ? IconMarker::k06 : IconMarker::k0C);
+            break;
+          case 3:
+            e_.SetC698pFix(Pick(2));
+            break;
+          default:
+            break;
+        }
+        return out;
+      default:
+        if (allowNew && Pick(100) == 0) e_.NewMenu();
+        return out;
+    }
+  }
+
+ private:
+  const MenuNode* Node() {
+    const int count = int(e_.Tree().Count());
+    return Pick(20) == 0 ? nullptr : e_.Tree().NodeAt(std::size_t(Pick(count)));
+  }
+  int Kind() { return Pick(10) == 0 ? Pick(400) - 100 : Pick(147); }
+  std::vector<ItemDataEntry> Data() {
+    std::vector<ItemDataEntry> entries;
+    if (Pick(3) == 0)
+      entries.push_back(MakeTitlesEntry(kMenuTitles, {{std::uint8_t(1 + Pick(47)), u"T"}}));
+    if (Pick(3) == 0) entries.push_back(MakeIconFileEntry(std::uint8_t(2 + Pick(3)), u"/a/i.gif"));
+    switch (Pick(4)) {
+      case 0:
+        entries.push_back(MakeTextEntry(kUrlLink, std::string(std::size_t(Pick(200)), 'u')));
         break;
       case 1:
-        entries.push_back(MakeSendEventEntry(std::uint16_t(pick(65536))));
+        entries.push_back(MakeSendEventEntry(std::uint16_t(Pick(65536))));
         break;
       case 2: {
         ItemDataEntry raw;
         raw.TypeCode = kUnknownGroup;
-        raw.Frames = {RawFrame{30, std::vector<std::uint8_t>(std::size_t(pick(40)), 7)}};
+        raw.Frames = {RawFrame{30, std::vector<std::uint8_t>(std::size_t(Pick(40)), 7)}};
         UpdateLength(raw);
         entries.push_back(raw);
         break;
@@ -719,77 +780,28 @@ TEST(MenuEditor, RandomEditingKeepsTheMenuWhole) {
         break;
     }
     return entries;
-  };
+  }
+
+  MenuEditor& e_;
+  std::mt19937 rng_;
+};
+
+// A few thousand commands at random nodes with random kinds, refused ones included. After
+// every one the numbering holds and the notifications described the change exactly; at
+// intervals the menu saves without changing and reads back the same.
+TEST(MenuEditor, RandomEditingKeepsTheMenuWhole) {
+  MenuEditor e;
+  e.NewMenu();
+  ShapeMirror mirror(e);
+  e.AddListener(&mirror);
+  RandomEdits edits(e, 20261210);
 
   int done = 0, refused = 0, saves = 0, full = 0;
   std::size_t largest = 0;
   for (int step = 0; step < 4000; ++step) {
-    EditOutcome out;
-    const int command = pick(12);
-    switch (command) {
-      case 0:
-        out = e.Add(node(), AddPlacement(pick(4)), kind());
-        break;
-      case 1:
-      case 2:
-        out = e.Add(node(), pick(2) ? AddPlacement::SubitemLast : AddPlacement::ItemBefore,
-                    KindIndex(e, pick(2) ? "Games" : "Custom item"));
-        break;
-      case 3:
-        out = e.Replace(node(), kind());
-        break;
-      case 4: {
-        const MenuNode* n = node();
-        ItemProperties props;
-        if (pick(4)) {
-          props.data.emplace();
-          props.data->Entries = randomData();
-        }
-        props.ItemType = std::uint8_t(pick(13));
-        if (n && pick(4) && e.Tree().Contains(n)) props.ItemType = n->HasChildren() ? 1 : 0;
-        props.Flags = pick(2) ? 0 : 8;
-        props.Attributes = std::uint8_t(pick(256));
-        out = e.ApplyItemProperties(n, std::move(props));
-        break;
-      }
-      case 5:
-        // Deleting takes whole folders: rarer than adding, so the menu also fills up.
-        out = pick(3) ? e.Add(node(), AddPlacement::SubitemLast, kind()) : e.Delete(node());
-        break;
-      case 6:
-        out = e.MoveUp(node());
-        break;
-      case 7:
-        out = e.MoveDown(node());
-        break;
-      case 8:
-        out = e.DropNode(node(), node());
-        break;
-      case 9:
-        out = e.DropKind(kind(), node());
-        break;
-      case 10:
-        switch (pick(8)) {
-          case 0:
-            e.SelectRecordLength(pick(2) ? 22 : 36);
-            break;
-          case 1:
-            e.SetSaveAllData(pick(2));
-            break;
-          case 2:
-            e.SetIconMarker(pick(2) ? IconMarker::k06 : IconMarker::k0C);
-            break;
-          case 3:
-            e.SetC698pFix(pick(2));
-            break;
-          default:
-            break;
-        }
-        continue;
-      default:
-        if (pick(100) == 0) e.NewMenu();
-        break;
-    }
+    int command = 0;
+    const EditOutcome out = edits.Step(command);
+    if (command == 10) continue;
     (out.done ? done : refused)++;
     if (out.refusal.starts_with("The menu is full")) ++full;
     largest = std::max(largest, e.Tree().Count());
@@ -821,6 +833,66 @@ TEST(MenuEditor, RandomEditingKeepsTheMenuWhole) {
   EXPECT_GT(full, 0);
   EXPECT_GT(mirror.events, 1000);
   EXPECT_GT(saves, 100);
+}
+
+// Every change a command records takes the menu back exactly (tree, items, data slots,
+// counters, options, profile) and makes it again, with notifications a view can follow; a
+// long run undone step by step ends at the first menu, and redone at the last.
+TEST(MenuEditor, EveryChangeUndoesAndRedoesExactly) {
+  MenuEditor e;
+  e.NewMenu();
+  ShapeMirror mirror(e);
+  e.AddListener(&mirror);
+  RandomEdits edits(e, 77);
+  const std::string dir = testing::TempDir();
+  const std::string narrow = dir + "UndoNarrow.prf";
+  std::ofstream(narrow) << "[mma_ucp format]\r\n22 06 1\r\n[mma items]\r\nGames\r\nRadio\r\n";
+  const MenuDocument first = e.Document();
+  std::vector<MenuChange> history;
+  int profiles = 0;
+  for (int step = 0; step < 1500; ++step) {
+    const MenuDocument before = e.Document();
+    const std::string profileBefore = e.ProfileName();
+    int command = 0;
+    if (edits.Pick(40) == 0) {
+      command = 12;
+      if (edits.Pick(2))
+        e.LoadProfileFile(narrow, {});
+      else
+        e.ApplyDefaultProfile();
+    } else {
+      edits.Step(command, false);
+    }
+    std::optional<MenuChange> change = e.TakeChange();
+    if (!change) {
+      ASSERT_TRUE(SameDocument(before, e.Document())) << "step " << step << " command " << command;
+      continue;
+    }
+    profiles += command == 12;
+    const MenuDocument after = e.Document();
+    const std::string profileAfter = e.ProfileName();
+    e.Undo(*change);
+    ASSERT_TRUE(SameDocument(before, e.Document()))
+        << "undo, step " << step << " command " << command;
+    ASSERT_EQ(e.ProfileName(), profileBefore);
+    ASSERT_TRUE(mirror.Matches()) << "undo, step " << step;
+    ASSERT_EQ(NumberingProblem(e.Document()), "") << "undo, step " << step;
+    e.Redo(*change);
+    ASSERT_TRUE(SameDocument(after, e.Document()))
+        << "redo, step " << step << " command " << command;
+    ASSERT_EQ(e.ProfileName(), profileAfter);
+    ASSERT_TRUE(mirror.Matches()) << "redo, step " << step;
+    ASSERT_FALSE(e.TakeChange());  // undo and redo record nothing themselves
+    history.push_back(std::move(*change));
+  }
+  EXPECT_GT(history.size(), 500u);
+  EXPECT_GT(profiles, 5);
+  const MenuDocument last = e.Document();
+  for (auto it = history.rbegin(); it != history.rend(); ++it) e.Undo(*it);
+  EXPECT_TRUE(SameDocument(first, e.Document()));
+  for (const MenuChange& c : history) e.Redo(c);
+  EXPECT_TRUE(SameDocument(last, e.Document()));
+  EXPECT_TRUE(mirror.Matches());
 }
 
 }  // namespace

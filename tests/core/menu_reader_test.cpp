@@ -200,7 +200,9 @@ TEST(MenuReader, UnknownKindAbortsAndTheOpenFallsBackToTheBuiltInList) {
     std::fclose(f);
   }
   const std::uint8_t before = doc.CustomItemCount;
-  auto warnings = ReadMenuWithProfileCheck(path, doc);
+  const MenuRead read = ReadMenuWithProfileCheck(path, doc);
+  EXPECT_TRUE(read.builtinKindsUsed);
+  const std::vector<UserMessage>& warnings = read.warnings;
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].text,
             "Selected profile doesn't match mma_ucp\r\n    Default profile will be applied");
@@ -216,6 +218,33 @@ TEST(MenuReader, UnknownKindAbortsAndTheOpenFallsBackToTheBuiltInList) {
                                     "AlarmClock", "MMRingStyle", "VoiceRecord"});
   ReadMenuBytes(MenuFile(36, {{0, 9, 255, 255, 0, 0x41, "~7"}}), narrow);
   EXPECT_EQ(narrow.Tree.NodeAt(9)->Text, "~7");
+
+  // A file the profile covers reads in one pass; one that no kind list matches, or that is
+  // not there, is one error type naming the file, and the document stays.
+  MenuDocument covered;
+  EXPECT_FALSE(ReadMenuWithProfileCheck(path, covered).builtinKindsUsed);
+  const std::string noise = testing::TempDir() + "noise_ucp";
+  {
+    Bytes bytes = MenuFile(36, {{0, 9, 255, 255, 0, 0x41, "NoSuchKind"}});
+    std::FILE* f = std::fopen(noise.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  for (const auto& [file, message] :
+       {std::pair{noise, "Cannot open " + noise +
+                             ": record 10 holds the item kind "
+                             "\"NoSuchKind\", which no profile knows"},
+        std::pair{path + "_missing",
+                  "Cannot open " + path + "_missing: No such file or directory"}}) {
+    MenuDocument kept = narrow;
+    try {
+      ReadMenuWithProfileCheck(file, kept);
+      ADD_FAILURE() << file;
+    } catch (const MenuReadError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+    EXPECT_TRUE(test::SameDocument(kept, narrow)) << file;
+  }
 }
 
 struct MalformedCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "phone/phone_fixture.h"
+#include "phone_connection.h"
 #include "virtual_phone.h"
 
 namespace trellune::phone {
@@ -12,28 +13,33 @@ namespace fs = std::filesystem;
 using test::PhoneFolder;
 using test::RecordingSleeper;
 
+// The link as the program makes it: in a phone connection over a virtual phone.
 struct Harness {
   explicit Harness(const PhoneFolder& folder, bool menu = false)
-      : api(folder.Dir()),
-        hasMenu(menu),
-        link(api, sleeper,
-             {[this](const std::string& id) { profiles.push_back(id); }, [this] { return hasMenu; },
-              [this](const PhoneMessage& m) { messages.push_back(m); }, nullptr}) {}
-  VirtualPhone api;
+      : hasMenu(menu),
+        connection(std::make_unique<VirtualPhone>(folder.Dir()), sleeper, progress,
+                   {[this](const std::string& id) { profiles.push_back(id); },
+                    [this](const PhoneMessage& m) { messages.push_back(m); }, nullptr}),
+        api(static_cast<VirtualPhone&>(connection.Api())),
+        link(connection.Link()) {}
+  PhoneIndicators Indicators() const { return connection.Indicators(hasMenu); }
   RecordingSleeper sleeper;
+  test::RecordingProgress progress;
   bool hasMenu;
   std::vector<std::string> profiles;
   std::vector<PhoneMessage> messages;
-  PhoneLink link;
+  PhoneConnection connection;
+  VirtualPhone& api;
+  PhoneLink& link;
 };
 
 TEST(PhoneLink, IdentifiesTheArrivingPhoneAndAppliesItsProfile) {
   PhoneFolder folder("link_identify");
   Harness h(folder, true);
   ASSERT_TRUE(h.link.ConnectPhone());
-  EXPECT_EQ(h.link.Indicators().StatusText, "Phone: None ");
+  EXPECT_EQ(h.Indicators().StatusText, "Phone: None ");
   h.api.Poll();
-  const PhoneIndicators& ind = h.link.Indicators();
+  const PhoneIndicators ind = h.Indicators();
   EXPECT_EQ(ind.StatusText, "Phone: ABC  [X1_Y2] ");
   EXPECT_TRUE(ind.IndicatorGreen);
   EXPECT_TRUE(ind.OpenEnabled && ind.SaveEnabled && ind.RestartEnabled);
@@ -59,7 +65,7 @@ TEST(PhoneLink, StatusTextAndFirmwareIdFromTheSeems) {
     Harness h(folder);
     h.link.ConnectPhone();
     h.api.Poll();
-    EXPECT_EQ(h.link.Indicators().StatusText, c.status);
+    EXPECT_EQ(h.Indicators().StatusText, c.status);
     EXPECT_EQ(h.link.PhoneFirmwareId(), c.id);
     EXPECT_EQ(h.profiles.size(), c.id.empty() ? 0u : 1u) << c.version;
   }
@@ -85,9 +91,9 @@ TEST(PhoneLink, RetriesSeemReadsEvery500MsAndGivesUp) {
   failed.api.Poll();
   EXPECT_EQ(failed.sleeper.pauses, std::vector<int>(kIdentifyAttempts - 1, 500));
   EXPECT_EQ(failed.messages, (std::vector<PhoneMessage>{{"Error getting phone model", ""}}));
-  EXPECT_EQ(failed.link.Indicators().StatusText, "Phone: None ");
+  EXPECT_EQ(failed.Indicators().StatusText, "Phone: None ");
   EXPECT_TRUE(failed.link.Session().PhoneConnected);
-  EXPECT_TRUE(failed.link.Indicators().OpenEnabled);
+  EXPECT_TRUE(failed.Indicators().OpenEnabled);
   EXPECT_TRUE(failed.profiles.empty());
 }
 
@@ -96,16 +102,16 @@ TEST(PhoneLink, UnplugAndReplugFollowTheFolder) {
   Harness h(folder);  // no menu loaded
   h.link.ConnectPhone();
   h.api.Poll();
-  EXPECT_FALSE(h.link.Indicators().SaveEnabled);
+  EXPECT_FALSE(h.Indicators().SaveEnabled);
   h.link.Session().PictureList.resize(3);
   h.link.Session().PhoneVolumes = {'a'};
 
   fs::rename(folder.Dir() / "seem", folder.Dir() / "seem.away");
   h.api.Poll();
   EXPECT_FALSE(h.link.Session().PhoneConnected);
-  EXPECT_EQ(h.link.Indicators().StatusText, "Phone: None ");
-  EXPECT_FALSE(h.link.Indicators().IndicatorGreen || h.link.Indicators().OpenEnabled ||
-               h.link.Indicators().RestartEnabled);
+  EXPECT_EQ(h.Indicators().StatusText, "Phone: None ");
+  EXPECT_FALSE(h.Indicators().IndicatorGreen || h.Indicators().OpenEnabled ||
+               h.Indicators().RestartEnabled);
   EXPECT_TRUE(h.link.Session().PictureList.empty());
   EXPECT_TRUE(h.link.Session().PhoneVolumes.empty());
   EXPECT_EQ(h.link.PhoneFirmwareId(), "");
@@ -113,7 +119,7 @@ TEST(PhoneLink, UnplugAndReplugFollowTheFolder) {
   fs::rename(folder.Dir() / "seem.away", folder.Dir() / "seem");
   h.api.Poll();
   EXPECT_TRUE(h.link.Session().PhoneConnected);
-  EXPECT_FALSE(h.link.Indicators().SaveEnabled);  // still no menu in the tree
+  EXPECT_FALSE(h.Indicators().SaveEnabled);  // still no menu in the tree
   EXPECT_EQ(h.profiles.size(), 2u);
 }
 

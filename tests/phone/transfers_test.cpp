@@ -52,9 +52,8 @@ class Faulty : public VirtualPhone {
 struct Harness {
   explicit Harness(const PhoneFolder& folder)
       : api(folder.Dir()),
-        link(api, sleeper, {nullptr, nullptr, nullptr, nullptr}),
-        transfers(api, link.Session(), sleeper, progress,
-                  [this](const PhoneMessage& m) { messages.push_back(m.text); }),
+        link(api, sleeper, {nullptr, nullptr, nullptr}),
+        transfers(api, link.Session(), sleeper, progress),
         work(folder.Dir().parent_path() / (folder.Dir().filename().string() + "_work")) {
     fs::remove_all(work);
     fs::create_directories(work);
@@ -62,7 +61,19 @@ struct Harness {
     api.Poll();
   }
   ~Harness() { fs::remove_all(work); }
-  fs::path Pull() { return transfers.ReadPhoneFiles(work / "mma_temp", work / "j2mest_temp"); }
+  fs::path Pull() { return Copied(work / "mma_temp", work / "j2mest_temp"); }
+  // The menu's copy when the read made one; the messages it had go to `messages`, as the
+  // window shows them.
+  fs::path Copied(const fs::path& menu, const fs::path& list) {
+    const PhoneFilesRead read = transfers.ReadPhoneFiles(menu, list);
+    Note(read.menu);
+    Note(read.midlets);
+    return read.menu ? menu : fs::path();
+  }
+  bool Note(const TransferResult& result) {
+    if (!result) messages.push_back(result.error);
+    return bool(result);
+  }
 
   Faulty api;
   RecordingSleeper sleeper;
@@ -190,7 +201,7 @@ TEST(ReadPhoneFiles, LocalCopiesThatCannotBeWrittenAreReported) {
   {
     Harness h(folder);
     const fs::path menu = h.work / "no such folder" / "mma_temp";
-    EXPECT_TRUE(h.transfers.ReadPhoneFiles(menu, h.work / "j2mest_temp").empty());
+    EXPECT_TRUE(h.Copied(menu, h.work / "j2mest_temp").empty());
     EXPECT_EQ(h.messages, std::vector<std::string>{"Cannot write the copy of mma_ucp to " +
                                                    menu.string() + ": No such file or directory"});
     EXPECT_FALSE(h.progress.shown);
@@ -199,7 +210,7 @@ TEST(ReadPhoneFiles, LocalCopiesThatCannotBeWrittenAreReported) {
     Harness h(folder);
     const fs::path list = h.work / "j2mest_temp";
     fs::create_directories(list);  // a folder where the copy should go
-    EXPECT_EQ(h.transfers.ReadPhoneFiles(h.work / "mma_temp", list), h.work / "mma_temp");
+    EXPECT_EQ(h.Copied(h.work / "mma_temp", list), h.work / "mma_temp");
     EXPECT_EQ(ReadFile(h.work / "mma_temp"), Bytes("menu bytes"));
     EXPECT_EQ(h.messages, std::vector<std::string>{"Cannot write the copy of J2MEST to " +
                                                    list.string() + ": Is a directory"});
@@ -214,22 +225,22 @@ TEST(WritePhoneMenu, SendsTheWholeFileOrSaysWhy) {
   std::vector<std::uint8_t> menu(kMaxTransfer);
   for (std::size_t i = 0; i < menu.size(); ++i) menu[i] = std::uint8_t(i);
   test::WriteFile(h.work / "mma_temp", menu);
-  EXPECT_TRUE(h.transfers.WritePhoneMenu(h.work / "mma_temp"));
+  EXPECT_TRUE(h.Note(h.transfers.WritePhoneMenu(h.work / "mma_temp")));
   EXPECT_EQ(ReadFile(folder.Local("/a/mobile/system/mma_ucp")), menu);
   EXPECT_TRUE(h.link.Session().SavedToPhone);
 
-  EXPECT_TRUE(h.transfers.RestartPhone());
+  EXPECT_TRUE(h.Note(h.transfers.RestartPhone()));
   EXPECT_FALSE(h.link.Session().SavedToPhone);
   EXPECT_EQ(ReadFile(folder.Dir() / "restarts"), Bytes("1\n"));
 
   menu.push_back(0);
   test::WriteFile(h.work / "mma_temp", menu);
-  EXPECT_FALSE(h.transfers.WritePhoneMenu(h.work / "mma_temp"));
+  EXPECT_FALSE(h.Note(h.transfers.WritePhoneMenu(h.work / "mma_temp")));
   EXPECT_EQ(h.messages.back(),
             "The menu file is larger than the 65,535 bytes a transfer carries; it was not sent");
   EXPECT_EQ(ReadFile(folder.Local("/a/mobile/system/mma_ucp")).size(), std::size_t(kMaxTransfer));
 
-  EXPECT_FALSE(h.transfers.WritePhoneMenu(h.work / "missing"));
+  EXPECT_FALSE(h.Note(h.transfers.WritePhoneMenu(h.work / "missing")));
   EXPECT_EQ(h.messages.back(),
             "Cannot read " + (h.work / "missing").string() + ": No such file or directory");
 
@@ -242,7 +253,7 @@ TEST(WritePhoneMenu, SendsTheWholeFileOrSaysWhy) {
     folder.Faults(faults);
     Harness f(folder);
     test::WriteFile(f.work / "mma_temp", Bytes("small"));
-    EXPECT_FALSE(f.transfers.WritePhoneMenu(f.work / "mma_temp")) << faults;
+    EXPECT_FALSE(f.Note(f.transfers.WritePhoneMenu(f.work / "mma_temp"))) << faults;
     EXPECT_EQ(f.messages, std::vector<std::string>{message});
     EXPECT_FALSE(f.link.Session().SavedToPhone);
     EXPECT_EQ(ReadFile(folder.Local("/a/mobile/system/mma_ucp")), onPhone) << faults;
@@ -252,8 +263,8 @@ TEST(WritePhoneMenu, SendsTheWholeFileOrSaysWhy) {
   folder.Faults("P2K_Restart 1\n");
   Harness r(folder);
   test::WriteFile(r.work / "mma_temp", Bytes("small"));
-  ASSERT_TRUE(r.transfers.WritePhoneMenu(r.work / "mma_temp"));
-  EXPECT_FALSE(r.transfers.RestartPhone());
+  ASSERT_TRUE(r.Note(r.transfers.WritePhoneMenu(r.work / "mma_temp")));
+  EXPECT_FALSE(r.Note(r.transfers.RestartPhone()));
   EXPECT_EQ(r.messages, std::vector<std::string>{"Error restarting the phone"});
   EXPECT_TRUE(r.link.Session().SavedToPhone);
 }
@@ -326,7 +337,9 @@ TEST(RetrievePictureList, ListsGifsOfEveryVolumeButB) {
   for (const char* fault : {"File_CountEx 1\n", "File_ListEx 1\n"}) {
     folder.Faults(fault);
     Harness f(folder);
-    EXPECT_EQ(f.transfers.RetrievePictureList(), std::vector<char>{'a'}) << fault;
+    EXPECT_EQ(f.transfers.RetrievePictureList().error,
+              "The pictures of volume a could not be listed")
+        << fault;
     ASSERT_EQ(f.link.Session().PictureList.size(), 1u);
     EXPECT_EQ(f.link.Session().PictureList[0].Path(), "/c/pic/Three.GIF");
   }

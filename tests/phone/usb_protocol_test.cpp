@@ -60,14 +60,14 @@ TEST_F(UsbProtocol, PacketsCarryIdCodeLengthAndArguments) {
   ASSERT_EQ(taken.size(), 2u);
   EXPECT_EQ(taken[0], (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x20, 0x00, 0x08, 0x00, 0x00,
                                                  0x01, 0x17, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}));
-  EXPECT_EQ(taken[1], (std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0x4A, 0x00, 0x0D, 0x00, 0x00,
-                                                 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04,
-                                                 '/', 'a', '/', 'x', 0x00}));
+  EXPECT_EQ(taken[1], (std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0x4A, 0x00, 0x0D, 0x00,
+                                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02,
+                                                 0x03, 0x04, '/',  'a',  '/',  'x',  0x00}));
   // The search path: 16-bit characters, 0xFFFE between folder and pattern.
   ASSERT_EQ(phone_->File_CountEx("/c/*.gif"), 1);
-  const std::vector<std::uint8_t> search = {0x00, 0x00, 0x00, 0x07, 0, '/', 0, 'c', 0, '/',
-                                            0xFF, 0xFE, 0, '*', 0, '.', 0, 'g', 0, 'i',
-                                            0, 'f', 0x00, 0x00};
+  const std::vector<std::uint8_t> search = {0x00, 0x00, 0x00, 0x07, 0, '/', 0,    'c',
+                                            0,    '/',  0xFF, 0xFE, 0, '*', 0,    '.',
+                                            0,    'g',  0,    'i',  0, 'f', 0x00, 0x00};
   const auto count = Taken();
   ASSERT_EQ(count.size(), 1u);
   EXPECT_EQ(std::vector<std::uint8_t>(count[0].begin() + 8, count[0].end()), search);
@@ -194,8 +194,8 @@ TEST(UsbModemMode, SwitchedOnlyWhenAskedThenConnects) {
 TEST(UsbReplyDecoding, HeaderAndPayloadBounds) {
   std::string why;
   // count 1, size; id 0x8005; result 8; payload length 2; payload "hi".
-  const std::vector<std::uint8_t> good = {0, 1, 0, 0, 0, 10, 0x80, 0x05, 0x80, 0x4A,
-                                          0, 2, 0, 0, 'h', 'i'};
+  const std::vector<std::uint8_t> good = {0,    1,    0, 0, 0, 10, 0x80, 0x05,
+                                          0x80, 0x4A, 0, 2, 0, 0,  'h',  'i'};
   const auto reply = DecodeReply(good, 1, why);
   ASSERT_TRUE(reply) << why;
   EXPECT_EQ(reply->id, 0x8005);

@@ -207,7 +207,12 @@ void MainWindowTest::enabledStateFollowsThePhoneAndTheMenu() {
   phone.Poll();
   QCOMPARE(Enabled(h), QStringLiteral("SOPRK"));
 
+  // The phone's profile, applied as it arrived, changed the open menu's options: a change
+  // like any other, so replacing the menu asks first.
+  QVERIFY(w.IsModified());
+  h.prompts.choices = {1};  // Discard
   w.PhoneOpenExecute();
+  QCOMPARE(h.prompts.Texts("choose").size(), std::size_t(1));
   QCOMPARE(Enabled(h), QStringLiteral("SOPRK"));
   fs::remove(ws.PhoneFile("/a/mobile/system/mma_ucp"));
   w.PhoneOpenExecute();  // no menu on the phone: said so, and the open menu stays

@@ -1,11 +1,15 @@
 // The tree model over the editing layer: Qt's model tester checks every signal it emits
-// while the menu is edited at random, and a view keeps its expanded folders across edits.
+// while the menu is edited, undone and redone at random, and a view keeps its open folders
+// and its selection across edits, undo and redo.
 #include "menu_tree_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 #include <QTreeView>
+#include <QUndoStack>
 #include <random>
+
+#include "open_menu.h"
 
 using namespace trellune;
 using namespace trellune::ui;
@@ -18,31 +22,39 @@ class MenuTreeModelTest : public QObject {
 };
 
 void MenuTreeModelTest::signalsDescribeEveryEdit() {
-  MenuEditor editor;
-  MenuTreeModel model(editor);
+  OpenMenu menu;
+  MenuEditor& editor = menu.Editor();
+  MenuTreeModel model(menu);
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
   editor.NewMenu();
   std::mt19937 rng(7);
   auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
   auto node = [&] { return editor.Tree().NodeAt(std::size_t(pick(int(editor.Tree().Count())))); };
   const int games = editor.Document().Kinds.FindKindIndex("Games");
+  QUndoStack& history = menu.History();
   for (int step = 0; step < 1500; ++step) {
-    switch (pick(6)) {
+    switch (pick(8)) {
       case 0:
       case 1:
-        editor.Add(node(), AddPlacement(pick(4)), games);
+        menu.Step("Add", [&] { editor.Add(node(), AddPlacement(pick(4)), games); });
         break;
       case 2:
-        editor.Delete(node());
+        menu.Step("Delete", [&] { editor.Delete(node()); });
         break;
       case 3:
-        editor.MoveUp(node());
+        menu.Step("Move up", [&] { editor.MoveUp(node()); });
         break;
       case 4:
-        editor.MoveDown(node());
+        menu.Step("Move down", [&] { editor.MoveDown(node()); });
+        break;
+      case 5:
+        for (int n = pick(4); n > 0 && history.canUndo(); --n) history.undo();
+        break;
+      case 6:
+        for (int n = pick(4); n > 0 && history.canRedo(); --n) history.redo();
         break;
       default:
-        editor.DropNode(node(), node());
+        menu.Step("Drop", [&] { editor.DropNode(node(), node()); });
         break;
     }
     if (QTest::currentTestFailed()) QFAIL(qPrintable(QStringLiteral("step %1").arg(step)));
@@ -62,8 +74,9 @@ void MenuTreeModelTest::signalsDescribeEveryEdit() {
 }
 
 void MenuTreeModelTest::expandedFoldersSurviveEdits() {
-  MenuEditor editor;
-  MenuTreeModel model(editor);
+  OpenMenu menu;
+  MenuEditor& editor = menu.Editor();
+  MenuTreeModel model(menu);
   QTreeView view;
   view.setModel(&model);
   editor.NewMenu();
@@ -76,13 +89,28 @@ void MenuTreeModelTest::expandedFoldersSurviveEdits() {
   view.expand(model.IndexOf(root));
   view.expand(model.IndexOf(a));
   view.setCurrentIndex(model.IndexOf(b));
-  editor.MoveUp(b);
-  editor.Add(root, AddPlacement::SubitemFirst, games);
-  editor.Delete(editor.Tree().NodeAt(editor.Tree().Count() - 1));
-  QVERIFY(view.isExpanded(model.IndexOf(root)));
-  QVERIFY(view.isExpanded(model.IndexOf(a)));
-  QVERIFY(!view.isExpanded(model.IndexOf(b)));
-  QCOMPARE(model.NodeOf(view.currentIndex()), b);
+  menu.Step("Move up", [&] { editor.MoveUp(b); });
+  menu.Step("Add", [&] { editor.Add(root, AddPlacement::SubitemFirst, games); });
+  menu.Step("Delete", [&] { editor.Delete(editor.Tree().NodeAt(editor.Tree().Count() - 1)); });
+  auto same = [&] {
+    QVERIFY(view.isExpanded(model.IndexOf(root)));
+    QVERIFY(view.isExpanded(model.IndexOf(a)));
+    QVERIFY(!view.isExpanded(model.IndexOf(b)));
+    QCOMPARE(model.NodeOf(view.currentIndex()), b);
+  };
+  same();
+  // Undone and redone, the steps move and put back the same nodes: the open folders stay
+  // open and the selection stays on its item, wherever it goes.
+  QUndoStack& history = menu.History();
+  history.undo();
+  history.undo();
+  same();
+  history.undo();  // b goes back down, still selected
+  QCOMPARE(editor.Tree().IndexOf(b), std::size_t(1));
+  same();
+  while (history.canRedo()) history.redo();
+  QCOMPARE(editor.Tree().IndexOf(b), std::size_t(1));
+  same();
 }
 
 QTEST_MAIN(MenuTreeModelTest)

@@ -99,12 +99,10 @@ struct EditHarness : Harness {
     tree->SetDragRunner(nullptr);
     return taken;
   }
-  QMimeData* NodeDrag(const MenuNode* node) {
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kNodeMime),
-                  QByteArray::number(qulonglong(window->Editor().Tree().PositionOf(node))));
-    data->setData(QString::fromLatin1(kDragSourceMime), tree->DragToken());
-    return data;
+  // What the model puts in a drag of the node (the view's own drags start there too).
+  QMimeData* NodeDrag(const MenuNode* node) { return model->mimeData({model->IndexOf(node)}); }
+  QMimeData* KindDrag(const char* name) {
+    return KindDragData(QString::fromLatin1(name), model->DragToken());
   }
   MenuTreeView* tree;
   MenuTreeModel* model;
@@ -272,17 +270,14 @@ void TreeEditingTest::dragAndDrop() {
   const MenuNode* c = h.At(14);
   bool accepted = false;
   // Refusals: onto the fixed nodes, a softkey dragged, another program's data.
-  std::unique_ptr<QMimeData> kind(
-      KindDragData(h.kinds->findText(QStringLiteral("Radio")), "Radio", h.tree->DragToken()));
+  std::unique_ptr<QMimeData> kind(h.KindDrag("Radio"));
   for (std::size_t target : {0u, 3u, 8u}) {
     h.Drag(*kind, h.At(target), false, &accepted);
     QVERIFY(!accepted);
   }
   // With the mouse, a softkey or a fixed node does not even start a drag.
   for (std::size_t fixed : {0u, 2u, 8u}) QVERIFY(!h.MouseDrag(h.At(fixed)));
-  std::unique_ptr<QMimeData> softkey(h.NodeDrag(h.At(2)));
-  h.Drag(*softkey, c, false, &accepted);
-  QVERIFY(!accepted);
+  QVERIFY(!std::unique_ptr<QMimeData>(h.NodeDrag(h.At(2))));  // nor does the model give one
   QMimeData text;
   text.setText(QStringLiteral("PhoneBook"));
   h.Drag(text, c, false, &accepted);
@@ -294,8 +289,7 @@ void TreeEditingTest::dragAndDrop() {
     EditHarness other(otherWs);
     std::unique_ptr<QMimeData> foreign = other.MouseDrag(other.At(13));
     QVERIFY(foreign);
-    std::unique_ptr<QMimeData> foreignKind(KindDragData(
-        other.kinds->findText(QStringLiteral("Radio")), "Radio", other.tree->DragToken()));
+    std::unique_ptr<QMimeData> foreignKind(other.KindDrag("Radio"));
     const std::string before = w.Editor().Tree().NodeAt(13)->Text;
     for (QMimeData* data : {foreign.get(), foreignKind.get()}) {
       h.Drag(*data, c, true, &accepted);

@@ -191,50 +191,73 @@ void UndoTest::longRunUndoesToTheOpenedBytes() {
   QVERIFY(SerializeMenu(w.Editor().Document()).bytes == final);
 }
 
+// New, Open and Open from phone start the history again; a profile is a step of its own, so
+// choosing one (or a phone's arrival applying its own) leaves the steps before it undoable.
 void UndoTest::historyIsClearedByNewOpenAndProfiles() {
   Workspace ws("undo_clear");
   Harness h(ws);
   h.Show();
   MainWindow& w = *h.window;
+  auto* selector = h.Find<QComboBox>("ComboBox2");
+  auto* kinds = h.Find<QComboBox>("ComboBox1");
   auto edit = [&] {
     w.SelectNode(w.Editor().Tree().MenuRoot());
     h.Action("AddFirst1")->trigger();
     QVERIFY(w.History().canUndo());
   };
-  // A new menu replaces the edited one (its changes discarded when asked); a profile keeps
-  // the menu, so its changes stay unsaved though their steps are gone.
-  const std::tuple<const char*, std::function<void()>, bool> clearing[] = {
-      {"New", [&] { w.FileNew1Execute(); }, false},
-      {"Open", [&] { w.OpenPath(Demo("menus/mma_ucp_22")); }, false},
-      {"Open from phone", [&] { w.PhoneOpenExecute(); }, false},
-      {"a profile", [&] { w.ComboBox2Select(0); }, true},
-      {"a phone's profile",
-       [&] {
-         ws.Unplug();
-         w.Phone().Poll();
-         ws.Plug();
-         w.Phone().Poll();
-       },
-       true},
+  const std::pair<const char*, std::function<void()>> clearing[] = {
+      {"New", [&] { w.FileNew1Execute(); }},
+      {"Open", [&] { w.OpenPath(Demo("menus/mma_ucp_22")); }},
+      {"Open from phone", [&] { w.PhoneOpenExecute(); }},
   };
   w.FileNew1Execute();
-  for (const auto& [what, clear, stillModified] : clearing) {
+  for (const auto& [what, clear] : clearing) {
     edit();
-    h.prompts.choices = {1};  // Discard, where a menu is replaced
+    h.prompts.choices = {1};  // Discard
     clear();
     QVERIFY2(!w.History().canUndo(), what);
-    QVERIFY2(w.History().isClean(), what);
-    QVERIFY2(w.IsModified() == stillModified, what);
-    QCOMPARE(w.ModifiedPanelText().isEmpty(), !stillModified);
-    h.prompts.files = {QString::fromStdString((ws.Dir() / "saved").string())};
-    const std::size_t shown = h.prompts.Texts().size();
-    w.FileSave1Execute();
-    // Saved, it is no longer modified; refused (the new profile lacks a kind), it still is.
-    QVERIFY2(w.IsModified() == (h.prompts.Texts().size() > shown), what);
+    QVERIFY2(w.History().isClean() && !w.IsModified(), what);
   }
-  // Choosing "Create new..." and giving no firmware changes nothing, not even the history.
+
+  // The phone's profile (R3443H1) is in effect; "Default" is a step, and so is its undo.
+  QCOMPARE(selector->currentText(), QStringLiteral("R3443H1"));
   edit();
-  w.ComboBox2Select(h.Find<QComboBox>("ComboBox2")->count() - 1);
+  const int steps = w.History().count();
+  w.ComboBox2Select(0);
+  QCOMPARE(w.History().count(), steps + 1);
+  QCOMPARE(w.History().undoText(), QStringLiteral("Profile Default"));
+  QCOMPARE(selector->currentText(), QStringLiteral("Default"));
+  QCOMPARE(kinds->count(), 147);
+  w.History().undo();
+  QCOMPARE(selector->currentText(), QStringLiteral("R3443H1"));
+  QCOMPARE(kinds->count(), 26);
+  QCOMPARE(w.Editor().Document().Options.recordLength, 36);
+  w.History().undo();  // the edit before it
+  QVERIFY(w.History().isClean() && !w.IsModified());
+  w.History().redo();
+  w.History().redo();
+  QCOMPARE(selector->currentText(), QStringLiteral("Default"));
+
+  // The phone again (a reconnection, a restart): its profile is a step; the same profile
+  // once more is none.
+  auto reconnect = [&] {
+    ws.Unplug();
+    w.Phone().Poll();
+    ws.Plug();
+    w.Phone().Poll();
+  };
+  reconnect();
+  QCOMPARE(w.History().count(), steps + 2);
+  QCOMPARE(selector->currentText(), QStringLiteral("R3443H1"));
+  reconnect();
+  QCOMPARE(w.History().count(), steps + 2);
+  w.History().undo();
+  QCOMPARE(selector->currentText(), QStringLiteral("Default"));
+
+  // Choosing "Create new..." and giving no firmware changes nothing, not even the history.
+  const int before = w.History().index();
+  w.ComboBox2Select(selector->count() - 1);
+  QCOMPARE(w.History().index(), before);
   QVERIFY(w.History().canUndo());
 }
 

@@ -1,0 +1,84 @@
+#include "save_options.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "open_menu.h"
+
+namespace trellune::ui {
+
+namespace {
+template <typename T>
+T* Named(QWidget* parent, const char* name, const char* text) {
+  auto* w = new T(QString::fromLatin1(text), parent);
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+}  // namespace
+
+SaveOptions::SaveOptions(OpenMenu& menu, QWidget* parent) : QObject(parent), menu_(menu) {
+  saveMode_ = Named<QGroupBox>(parent, "RadioGroup1", "MMA save mode");
+  record22_ = Named<QRadioButton>(saveMode_, "RadioButton1", "22-byte");
+  record36_ = Named<QRadioButton>(saveMode_, "RadioButton2", "36-byte");
+  saveAllData_ = Named<QCheckBox>(saveMode_, "CheckBox1", "Save all data");
+  c698pFix_ = Named<QCheckBox>(saveMode_, "CheckBox2", "c698p mma_ucp fix");
+  auto* modeLayout = new QVBoxLayout(saveMode_);
+  for (QWidget* w : std::initializer_list<QWidget*>{record22_, record36_, saveAllData_, c698pFix_})
+    modeLayout->addWidget(w);
+
+  iconMarker_ = Named<QGroupBox>(parent, "RadioGroup2", "Custom icon attribute");
+  marker06_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item06", "06");
+  marker0C_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item0C", "0C");
+  auto* markerLayout = new QHBoxLayout(iconMarker_);  // two columns
+  markerLayout->addWidget(marker06_);
+  markerLayout->addWidget(marker0C_);
+
+  MenuEditor& editor = menu_.Editor();
+  // RadioButton1Click and RadioButton2Click: the record length, with its coupling.
+  connect(record22_, &QRadioButton::clicked, this, [this, &editor] {
+    menu_.Step(QStringLiteral("22-byte"),
+               [&] { editor.SelectRecordLength(record22_->isChecked() ? 22 : 36); });
+  });
+  connect(record36_, &QRadioButton::clicked, this, [this, &editor] {
+    menu_.Step(QStringLiteral("36-byte"),
+               [&] { editor.SelectRecordLength(record36_->isChecked() ? 36 : 22); });
+  });
+  // CheckBox1Click: "Save all data".
+  connect(saveAllData_, &QCheckBox::clicked, this, [this, &editor](bool on) {
+    menu_.Step(QStringLiteral("Save all data"), [&] { editor.SetSaveAllData(on); });
+  });
+  connect(c698pFix_, &QCheckBox::clicked, this, [this, &editor](bool on) {
+    menu_.Step(QStringLiteral("c698p mma_ucp fix"), [&] { editor.SetC698pFix(on); });
+  });
+  connect(marker06_, &QRadioButton::clicked, this, [this, &editor] {
+    menu_.Step(QStringLiteral("Custom icon attribute"),
+               [&] { editor.SetIconMarker(trellune::IconMarker::k06); });
+  });
+  connect(marker0C_, &QRadioButton::clicked, this, [this, &editor] {
+    menu_.Step(QStringLiteral("Custom icon attribute"),
+               [&] { editor.SetIconMarker(trellune::IconMarker::k0C); });
+  });
+  editor.AddListener(this);
+  Refresh();
+}
+
+SaveOptions::~SaveOptions() {
+  menu_.Editor().RemoveListener(this);
+}
+
+void SaveOptions::Refresh() {
+  const FormatOptions& o = menu_.Document().Options;
+  record22_->setChecked(o.recordLength == 22);
+  record36_->setChecked(o.recordLength != 22);
+  iconMarker_->setEnabled(o.iconMarkerEnabled);
+  marker06_->setChecked(o.iconMarker == trellune::IconMarker::k06);
+  marker0C_->setChecked(o.iconMarker == trellune::IconMarker::k0C);
+  c698pFix_->setEnabled(o.c698pFixEnabled);
+  c698pFix_->setChecked(o.c698pFix);
+  saveAllData_->setChecked(o.saveAllData);
+}
+
+}  // namespace trellune::ui

@@ -1,0 +1,198 @@
+#include "tree_actions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include "menu_tree_model.h"
+#include "menu_tree_view.h"
+#include "open_menu.h"
+#include "user_prompts.h"
+
+namespace trellune::ui {
+
+TreeActions::TreeActions(OpenMenu& menu, MenuTreeView& tree, MenuTreeModel& model,
+                         KindListBox& kinds, UserPrompts& prompts, QWidget* window,
+                         std::function<ItemDialogContext()> dialogContext)
+    : QObject(window),
+      menu_(menu),
+      tree_(tree),
+      model_(model),
+      kinds_(kinds),
+      prompts_(prompts),
+      window_(window),
+      dialogContext_(std::move(dialogContext)) {
+  Build();
+}
+
+void TreeActions::Build() {
+  auto entry = [this](QMenu* menu, const char* name, const char* text, auto handler) {
+    QAction* a = menu->addAction(QString::fromLatin1(text));
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  popupMenu1_ = new QMenu(window_);
+  popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+  addSubitem_ = popupMenu1_->addMenu(QStringLiteral("Add subitem"));
+  addSubitem_->setObjectName(QStringLiteral("AddSubitem1"));
+  AddFirst1 = entry(addSubitem_, "AddFirst1", "Add First",
+                    [this] { AddCommand(AddPlacement::SubitemFirst); });
+  AddChild1 = entry(addSubitem_, "AddChild1", "Add Last",
+                    [this] { AddCommand(AddPlacement::SubitemLast); });
+  addItem_ = popupMenu1_->addMenu(QStringLiteral("Add item"));
+  addItem_->setObjectName(QStringLiteral("AddItem2"));
+  AddFirst2 =
+      entry(addItem_, "AddFirst2", "Add First", [this] { AddCommand(AddPlacement::ItemFirst); });
+  AddItem1 =
+      entry(addItem_, "AddItem1", "Add Before", [this] { AddCommand(AddPlacement::ItemBefore); });
+  Replace1 = entry(popupMenu1_, "Replace1", "Replace", &TreeActions::Replace1Click);
+  connect(popupMenu1_, &QMenu::aboutToShow, this, &TreeActions::PopupMenu1Popup);
+
+  popupMenu2_ = new QMenu(window_);
+  popupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
+  MenuItem1 =
+      entry(popupMenu2_, "MenuItem1", "Modify item", [this] { ModifyItem(SelectedNode()); });
+  Deleteitem1 = entry(popupMenu2_, "Deleteitem1", "Delete item", &TreeActions::Deleteitem1Click);
+  Moveup1 = entry(popupMenu2_, "Moveup1", "Move up", &TreeActions::Moveup1Click);
+  Movedown1 = entry(popupMenu2_, "Movedown1", "Move down", &TreeActions::Movedown1Click);
+  connect(popupMenu2_, &QMenu::aboutToShow, this, &TreeActions::PopupMenu2Popup);
+  // Closed, the entries serve the keyboard again, whose commands check the rules themselves.
+  connect(popupMenu2_, &QMenu::aboutToHide, this, [this] {
+    for (QAction* a : {MenuItem1, Deleteitem1, Moveup1, Movedown1}) a->setEnabled(true);
+  });
+
+  // The keyboard reaches the same commands on the tree: Delete, Ctrl+Up, Ctrl+Down, F2 (and
+  // Enter or a double-click, through "activated"); the menu key opens PopupMenu2.
+  Deleteitem1->setShortcut(QKeySequence::Delete);
+  Moveup1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Up")));
+  Movedown1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Down")));
+  MenuItem1->setShortcut(QKeySequence(Qt::Key_F2));
+  for (QAction* a : {MenuItem1, Deleteitem1, Moveup1, Movedown1}) {
+    a->setShortcutContext(Qt::WidgetShortcut);
+    tree_.addAction(a);
+  }
+  tree_.setExpandsOnDoubleClick(false);
+  connect(&tree_, &QTreeView::activated, this,
+          [this](const QModelIndex& index) { ModifyItem(model_.NodeOf(index)); });
+  tree_.setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(&tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (!SelectedNode()) return;  // nothing opens without a selected node
+    popupMenu2_->popup(tree_.viewport()->mapToGlobal(at));
+  });
+  kinds_.setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(&kinds_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { popupMenu1_->popup(kinds_.mapToGlobal(at)); });
+  // A kind chosen (clicked, or Enter) opens the add menu; walking the list with the arrow keys
+  // only selects.
+  connect(&kinds_, &ChoiceBox::Chosen, this, &TreeActions::ComboBox1Click);
+}
+
+const MenuNode* TreeActions::SelectedNode() const {
+  return model_.NodeOf(tree_.currentIndex());
+}
+
+void TreeActions::SelectNode(const MenuNode* node) {
+  tree_.setCurrentIndex(model_.IndexOf(node));
+}
+
+void TreeActions::PopupMenu1Popup() {
+  const MenuEditor& editor = menu_.Editor();
+  const MenuNode* node = SelectedNode();
+  addSubitem_->setEnabled(bool(editor.CanAdd(node, AddPlacement::SubitemFirst)));
+  addItem_->setEnabled(bool(editor.CanAdd(node, AddPlacement::ItemFirst)));
+  for (QAction* a : {AddFirst1, AddChild1}) a->setEnabled(addSubitem_->isEnabled());
+  for (QAction* a : {AddFirst2, AddItem1}) a->setEnabled(addItem_->isEnabled());
+  Replace1->setEnabled(bool(editor.CanReplace(node)));
+}
+
+void TreeActions::PopupMenu2Popup() {
+  const MenuEditor& editor = menu_.Editor();
+  const MenuNode* node = SelectedNode();
+  MenuItem1->setEnabled(bool(editor.CanModify(node)));
+  Deleteitem1->setEnabled(bool(editor.CanDelete(node)));
+  Moveup1->setEnabled(bool(editor.CanMoveUp(node)));
+  Movedown1->setEnabled(bool(editor.CanMoveDown(node)));
+}
+
+QPoint TreeActions::PopupMenu1Place() const {
+  const QPoint topLeft = kinds_.mapTo(window_, QPoint(0, 0));
+  const int row = kinds_.view() ? kinds_.view()->sizeHintForRow(0) : kinds_.height();
+  return window_->mapToGlobal(QPoint(topLeft.x() + kinds_.width() / 2, topLeft.y() + row + 50));
+}
+
+void TreeActions::ComboBox1Click(int) {
+  if (!SelectedNode()) return;
+  popupMenu1_->popup(PopupMenu1Place());
+}
+
+void TreeActions::Added(const EditOutcome& outcome, bool selectNew) {
+  if (!outcome) {
+    if (!outcome.refusal.empty())
+      prompts_.Show(window_, {outcome.refusal, "Tree editing", MessageIcon::Warning});
+    return;
+  }
+  if (selectNew || outcome.openDialog) SelectNode(outcome.node);
+  if (outcome.openDialog) ModifyItem(outcome.node);
+  tree_.expand(tree_.currentIndex());  // one level
+}
+
+void TreeActions::AddCommand(AddPlacement placement) {
+  const MenuNode* node = SelectedNode();
+  MenuEditor& editor = menu_.Editor();
+  if (!node || kinds_.currentIndex() < 0 || !editor.CanAdd(node, placement)) return;
+  const bool subitem =
+      placement == AddPlacement::SubitemFirst || placement == AddPlacement::SubitemLast;
+  Added(menu_.Step(subitem ? QStringLiteral("Add subitem") : QStringLiteral("Add item"),
+                   [&] { return editor.Add(node, placement, kinds_.currentIndex()); }),
+        false);
+}
+
+void TreeActions::Replace1Click() {
+  const MenuNode* node = SelectedNode();
+  MenuEditor& editor = menu_.Editor();
+  if (!node || kinds_.currentIndex() < 0 || !editor.CanReplace(node)) return;
+  const EditOutcome outcome = menu_.Step(
+      QStringLiteral("Replace"), [&] { return editor.Replace(node, kinds_.currentIndex()); });
+  if (!outcome) {
+    prompts_.Show(window_, {outcome.refusal, "Tree editing", MessageIcon::Warning});
+    return;
+  }
+  if (outcome.openDialog) ModifyItem(outcome.node);
+}
+
+void TreeActions::Deleteitem1Click() {
+  const MenuNode* node = SelectedNode();
+  if (!menu_.Editor().CanDelete(node)) return;
+  if (!prompts_.Ask(window_,
+                    {"The item and all its subitems will be deleted\r\n           Continue?",
+                     "Warning", MessageIcon::Warning}))
+    return;
+  menu_.Step(QStringLiteral("Delete item"), [&] { return menu_.Editor().Delete(node); });
+}
+
+void TreeActions::Moveup1Click() {
+  menu_.Step(QStringLiteral("Move up"), [&] { return menu_.Editor().MoveUp(SelectedNode()); });
+}
+
+void TreeActions::Movedown1Click() {
+  menu_.Step(QStringLiteral("Move down"), [&] { return menu_.Editor().MoveDown(SelectedNode()); });
+}
+
+void TreeActions::ModifyItem(const MenuNode* node) {
+  MenuEditor& editor = menu_.Editor();
+  if (!editor.CanModify(node)) return;
+  ItemDialogContext context = dialogContext_();
+  context.prompts = &prompts_;
+  ItemPropertiesDialog dialog(window_, std::move(context));
+  const TMMAItem& item = node->Item;
+  dialog.LoadItem(editor.Document().ItemData[item.Id], item.ItemType, item.Flags, item.Attributes,
+                  editor.Tree().PositionOf(node) < kMenuRootPosition);
+  if (prompts_.Exec(dialog) != QDialog::Accepted) return;
+  const EditOutcome done = menu_.Step(QStringLiteral("Modify item"), [&] {
+    return editor.ApplyItemProperties(node, dialog.Result());
+  });
+  if (!done) prompts_.Show(window_, {done.refusal, "Item properties", MessageIcon::Error});
+}
+
+}  // namespace trellune::ui
