@@ -12,6 +12,7 @@
 
 #include "itemdata/item_codec.h"
 #include "itemdata/language_table.h"
+#include "qt_text.h"
 
 namespace trellune::ui {
 namespace {
@@ -61,8 +62,7 @@ EntryDialog::EntryDialog(Kind kind, QWidget* owner) : QDialog(owner), kind_(kind
   // 47 languages: the open list keeps to 16 rows and scrolls, whatever the style.
   languages_->setMaxVisibleItems(16);
   languages_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-  for (const LanguageRow& row : LanguageTable())
-    languages_->addItem(QString::fromLatin1(row.name.data(), qsizetype(row.name.size())));
+  for (const LanguageRow& row : LanguageTable()) languages_->addItem(Latin1(row.name));
   layout->addWidget(languages_);
   layout->addWidget(
       new QLabel(QString::fromLatin1(name ? "Type in new name" : "Type in text"), this));

@@ -18,6 +18,8 @@
 #include "itemdata/language_table.h"
 #include "picture_picker.h"
 #include "picture_view.h"
+#include "qt_text.h"
+#include "title_list.h"
 #include "user_prompts.h"
 
 namespace trellune::ui {
@@ -34,24 +36,6 @@ QString Utf16(const std::u16string& s) {
 
 std::u16string Utf16(const QString& s) {
   return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()));
-}
-
-QString Latin1(const std::string& s) {
-  return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
-// A row of a title list: "#" and its number among the rows when it was added, the language's
-// two digits, the text.
-void AppendRow(QTableWidget* table, const TitleRow& row) {
-  const int r = table->rowCount();
-  table->insertRow(r);
-  table->setItem(r, 0, new QTableWidgetItem(QStringLiteral("#%1").arg(r + 1)));
-  auto* id = new QTableWidgetItem(QString::fromStdString(LanguageIdText(row.LanguageId)));
-  id->setTextAlignment(Qt::AlignCenter);
-  table->setItem(r, 1, id);
-  auto* text = new QTableWidgetItem(Utf16(row.Text));
-  text->setTextAlignment(Qt::AlignCenter);
-  table->setItem(r, 2, text);
 }
 
 QLineEdit* Field(QWidget* parent, const char* name, int maxLength) {
@@ -90,47 +74,25 @@ ItemPropertiesDialog::~ItemPropertiesDialog() {
   StopPreviews();
 }
 
-ItemPropertiesDialog::TitleList ItemPropertiesDialog::MakeList(QWidget* parent, const char* name,
-                                                               std::vector<TitleRow>* rows,
-                                                               bool textEditor) {
-  TitleList list;
-  list.rows = rows;
-  list.textEditor = textEditor;
-  list.table = new QTableWidget(0, 3, parent);
-  list.table->setObjectName(QString::fromLatin1(name) + QStringLiteral("List"));
-  list.table->setHorizontalHeaderLabels(
-      {QStringLiteral("No."), QStringLiteral("Language ID"), QStringLiteral("Title")});
-  list.table->setColumnWidth(0, 50);
-  list.table->setColumnWidth(1, 100);
-  list.table->horizontalHeader()->setStretchLastSection(true);
-  list.table->verticalHeader()->hide();
-  list.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list.table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list.table->setSelectionMode(QAbstractItemView::SingleSelection);
-  list.table->setShowGrid(true);
-  list.add = Button(parent, (std::string(name) + "Add").c_str(), "Add");
-  list.edit = Button(parent, (std::string(name) + "Edit").c_str(), "Edit");
-  list.remove = Button(parent, (std::string(name) + "Delete").c_str(), "Delete");
-  return list;
-}
-
 QWidget* ItemPropertiesDialog::BuildVisualTab() {
   auto* tab = new QWidget;
   auto* layout = new QVBoxLayout(tab);
   auto* titles = new QGroupBox(QStringLiteral("Item title"), tab);
   titles->setObjectName(QStringLiteral("ItemTitle"));
   auto* titleColumns = new QHBoxLayout(titles);
-  menuTitles_ = MakeList(titles, "MenuTitle", &codec_.Form().MenuTitles, false);
-  softkeyTitles_ = MakeList(titles, "SoftkeyTitle", &codec_.Form().SoftkeyTitles, false);
+  menuTitles_ =
+      new TitleList(titles, "MenuTitle", &codec_.Form().MenuTitles, false, context_.prompts);
+  softkeyTitles_ =
+      new TitleList(titles, "SoftkeyTitle", &codec_.Form().SoftkeyTitles, false, context_.prompts);
   for (auto [list, caption] :
-       {std::pair{&menuTitles_, "Menu title"}, std::pair{&softkeyTitles_, "Softkey title"}}) {
+       {std::pair{menuTitles_, "Menu title"}, std::pair{softkeyTitles_, "Softkey title"}}) {
     auto* column = new QVBoxLayout;
     column->addWidget(new QLabel(QString::fromLatin1(caption), titles));
-    column->addWidget(list->table);
+    column->addWidget(list->Table());
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(list->add);
-    buttons->addWidget(list->edit);
-    buttons->addWidget(list->remove);
+    buttons->addWidget(list->AddButton());
+    buttons->addWidget(list->EditButton());
+    buttons->addWidget(list->DeleteButton());
     column->addLayout(buttons);
     titleColumns->addLayout(column);
   }
@@ -260,13 +222,14 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   });
 
   showTextGroup_ = group("ShowText", "Show text");
-  showText_ = MakeList(showTextGroup_, "ShowText", &codec_.Form().ShowText, true);
+  showText_ =
+      new TitleList(showTextGroup_, "ShowText", &codec_.Form().ShowText, true, context_.prompts);
   auto* show = new QVBoxLayout(showTextGroup_);
-  show->addWidget(showText_.table);
+  show->addWidget(showText_->Table());
   auto* showButtons = new QHBoxLayout;
-  showButtons->addWidget(showText_.add);
-  showButtons->addWidget(showText_.edit);
-  showButtons->addWidget(showText_.remove);
+  showButtons->addWidget(showText_->AddButton());
+  showButtons->addWidget(showText_->EditButton());
+  showButtons->addWidget(showText_->DeleteButton());
   show->addLayout(showButtons);
 
   grid->addWidget(urlGroup_, 0, 0);
@@ -276,9 +239,8 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   grid->addWidget(callGroup_, 1, 1);
   grid->addWidget(showTextGroup_, 2, 1, 2, 1);
 
-  for (QLineEdit* field : {url_, midlet1_, midletName_, midletVendor_, actionCode_, shortcut_,
-                           codes_[0], codes_[1], codes_[2]})
-    connect(field, &QLineEdit::textChanged, this, &ItemPropertiesDialog::FunctionFieldChanged);
+  for (const FunctionField& f : FunctionFields())
+    connect(f.edit, &QLineEdit::textChanged, this, &ItemPropertiesDialog::FunctionFieldChanged);
   return tab;
 }
 
@@ -295,8 +257,7 @@ void ItemPropertiesDialog::Build() {
       QStringLiteral("QPushButton { font-weight: bold; } QPushButton:enabled { color: red; }"));
   function_ = new QComboBox(this);
   function_->setObjectName(QStringLiteral("ItemFunction"));
-  for (std::string_view text : kItemFunctionTexts)
-    function_->addItem(QString::fromLatin1(text.data(), qsizetype(text.size())));
+  for (std::string_view text : kItemFunctionTexts) function_->addItem(Latin1(text));
   ok_ = Button(this, "OK", "OK");
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
@@ -316,11 +277,8 @@ void ItemPropertiesDialog::Build() {
   layout->addLayout(bottom);
   resize(826, 495);
 
-  for (TitleList* list : {&menuTitles_, &softkeyTitles_, &showText_}) {
-    connect(list->add, &QPushButton::clicked, this, [this, list] { ListAdd(*list); });
-    connect(list->edit, &QPushButton::clicked, this, [this, list] { ListEdit(*list); });
-    connect(list->remove, &QPushButton::clicked, this, [this, list] { ListDelete(*list); });
-  }
+  for (TitleList* list : {menuTitles_, softkeyTitles_, showText_})
+    connect(list, &TitleList::Changed, this, [this, list] { ListChanged(*list); });
   connect(function_, &QComboBox::activated, this, &ItemPropertiesDialog::ChooseFunction);
   connect(reset_, &QPushButton::clicked, this, &ItemPropertiesDialog::ResetAllDataClick);
   connect(ok_, &QPushButton::clicked, this, &ItemPropertiesDialog::OkClick);
@@ -356,12 +314,7 @@ void ItemPropertiesDialog::ClearPanel() {
   tabs_->setTabVisible(1, !codec_.HasSubmenu());
   apply_->setEnabled(false);
   tabs_->setCurrentIndex(0);
-  for (TitleList* list : {&menuTitles_, &softkeyTitles_, &showText_}) {
-    list->table->setRowCount(0);
-    list->edit->setEnabled(false);
-    list->remove->setEnabled(false);
-    list->add->setEnabled(list != &showText_);
-  }
+  for (TitleList* list : {menuTitles_, softkeyTitles_, showText_}) list->Clear(list != showText_);
   for (IconRow& row : iconRows_) {
     const QSignalBlocker block(row.path);
     row.path->clear();
@@ -371,10 +324,9 @@ void ItemPropertiesDialog::ClearPanel() {
     row.preview->Stop();
     row.preview->hide();
   }
-  for (QLineEdit* field : {url_, midlet1_, midletName_, midletVendor_, actionCode_, shortcut_,
-                           codes_[0], codes_[1], codes_[2]}) {
-    const QSignalBlocker block(field);
-    field->clear();
+  for (const FunctionField& f : FunctionFields()) {
+    const QSignalBlocker block(f.edit);
+    f.edit->clear();
   }
   call_->setEnabled(false);
   send_->setEnabled(false);
@@ -397,23 +349,16 @@ void ItemPropertiesDialog::ClearPanel() {
 // The decoded fields into the controls.
 void ItemPropertiesDialog::FillFromForm() {
   const ItemForm& form = codec_.Form();
-  FillList(menuTitles_);
-  FillList(softkeyTitles_);
-  FillList(showText_);
+  menuTitles_->Fill(true);
+  softkeyTitles_->Fill(true);
+  showText_->Fill(form.Function == ItemFunction::ShowText);
   for (int slot = 0; slot < 3; ++slot) {
     const IconField& icon = form.Icons[std::size_t(slot)];
     IconRow& row = iconRows_[std::size_t(slot)];
     row.source->setCurrentIndex(icon.Source == IconSource::DRM ? 1 : 0);
     row.path->setText(Utf16(icon.Path));
   }
-  url_->setText(Latin1(form.Url));
-  midlet1_->setText(Latin1(form.Midlet1));
-  midletName_->setText(Latin1(form.MidletName));
-  midletVendor_->setText(Latin1(form.MidletVendor));
-  actionCode_->setText(QString::fromStdString(form.ActionCode));
-  shortcut_->setText(Latin1(form.Shortcut));
-  for (int i = 0; i < 3; ++i)
-    codes_[std::size_t(i)]->setText(QString::fromStdString(form.Codes[std::size_t(i)]));
+  for (const FunctionField& f : FunctionFields()) f.edit->setText(Latin1(f.value(codec_.Form())));
   (form.Send ? send_ : call_)->setChecked(true);
   function_->setCurrentIndex(int(form.Function));
   // The loaded function's controls are ready to edit.
@@ -421,72 +366,9 @@ void ItemPropertiesDialog::FillFromForm() {
   UpdateBrowseButtons();
 }
 
-void ItemPropertiesDialog::FillList(TitleList& list) {
-  list.table->setRowCount(0);
-  for (const TitleRow& row : *list.rows) {
-    AppendRow(list.table, row);
-  }
-  const bool rows = !list.rows->empty();
-  list.add->setEnabled(list.rows->size() < kMaxListRows &&
-                       (&list != &showText_ || codec_.Form().Function == ItemFunction::ShowText));
-  list.edit->setEnabled(rows);
-  list.remove->setEnabled(rows);
-}
-
-// --- lists ---
-
-void ItemPropertiesDialog::ListAdd(TitleList& list) {
-  EntryDialog entry(list.textEditor ? EntryDialog::Kind::Text : EntryDialog::Kind::Name, this);
-  entry.Prepare(QString());
-  if (context_.prompts->Exec(entry) != QDialog::Accepted || entry.Text().isEmpty()) return;
-  list.rows->push_back({std::uint8_t(entry.LanguagePosition() + 1), Utf16(entry.Text())});
-  AppendRow(list.table, list.rows->back());
-  if (list.rows->size() >= kMaxListRows) list.add->setEnabled(false);
-  list.edit->setEnabled(true);
-  list.remove->setEnabled(true);
-  ListChanged(list);
-}
-
-// The row the user selected, or -1. The table's current row is no choice: it sits on the
-// first row as soon as the table has the focus.
-int ItemPropertiesDialog::SelectedRow(const TitleList& list) const {
-  const QModelIndexList rows = list.table->selectionModel()->selectedRows();
-  if (rows.isEmpty() || std::size_t(rows.front().row()) >= list.rows->size()) return -1;
-  return rows.front().row();
-}
-
-void ItemPropertiesDialog::ListEdit(TitleList& list) {
-  const int r = SelectedRow(list);
-  if (r < 0) return;
-  TitleRow& row = (*list.rows)[std::size_t(r)];
-  EntryDialog entry(list.textEditor ? EntryDialog::Kind::Text : EntryDialog::Kind::Name, this);
-  entry.Prepare(Utf16(row.Text), QString::fromStdString(LanguageIdText(row.LanguageId)));
-  if (context_.prompts->Exec(entry) != QDialog::Accepted || entry.Text().isEmpty()) return;
-  // A language outside the table keeps its id unless the user chose one.
-  const bool known = row.LanguageId >= 1 && row.LanguageId <= kLanguageCount;
-  if (known || entry.LanguageChosen()) row.LanguageId = std::uint8_t(entry.LanguagePosition() + 1);
-  row.Text = Utf16(entry.Text());
-  list.table->item(r, 1)->setText(QString::fromStdString(LanguageIdText(row.LanguageId)));
-  list.table->item(r, 2)->setText(entry.Text());
-  ListChanged(list);
-}
-
-void ItemPropertiesDialog::ListDelete(TitleList& list) {
-  const int r = SelectedRow(list);
-  if (r < 0) return;
-  list.rows->erase(list.rows->begin() + r);
-  list.table->removeRow(r);  // the other rows keep their numbers
-  list.add->setEnabled(true);
-  if (list.rows->empty()) {
-    list.edit->setEnabled(false);
-    list.remove->setEnabled(false);
-  }
-  ListChanged(list);
-}
-
 void ItemPropertiesDialog::ListChanged(const TitleList& list) {
   apply_->setEnabled(true);
-  if (!list.rows->empty()) reset_->setEnabled(true);
+  if (!list.Rows().empty()) reset_->setEnabled(true);
 }
 
 // --- function ---
@@ -496,16 +378,14 @@ void ItemPropertiesDialog::ChooseFunction(int index) {
   codec_.ChooseFunction(function);
   loading_ = true;
   (codec_.Form().Send ? send_ : call_)->setChecked(true);
-  showText_.table->setRowCount(0);
-  for (QLineEdit* field : {url_, midlet1_, midletName_, midletVendor_, actionCode_, shortcut_,
-                           codes_[0], codes_[1], codes_[2]})
-    field->clear();
+  showText_->Clear(false);
+  for (const FunctionField& f : FunctionFields()) f.edit->clear();
   loading_ = false;
   apply_->setEnabled(false);
   call_->setEnabled(false);
   send_->setEnabled(false);
   reset_->setEnabled(false);
-  for (QPushButton* b : {showText_.add, showText_.edit, showText_.remove}) b->setEnabled(false);
+  showText_->Disable();
   installed_->setEnabled(false);
   for (QGroupBox* g :
        {urlGroup_, appGroup_, actionGroup_, shortcutGroup_, callGroup_, showTextGroup_})
@@ -538,9 +418,7 @@ void ItemPropertiesDialog::EnableFunctionGroup(ItemFunction function) {
       return;
     case ItemFunction::ShowText:
       showTextGroup_->setEnabled(true);
-      showText_.add->setEnabled(codec_.Form().ShowText.size() < kMaxListRows);
-      showText_.edit->setEnabled(!codec_.Form().ShowText.empty());
-      showText_.remove->setEnabled(!codec_.Form().ShowText.empty());
+      showText_->Fill(true);
       return;
   }
 }
@@ -610,20 +488,24 @@ void ItemPropertiesDialog::StopPreviews() {
 
 // --- buttons ---
 
+std::array<ItemPropertiesDialog::FunctionField, 9> ItemPropertiesDialog::FunctionFields() const {
+  using F = FunctionField;
+  return {
+      F{url_, [](ItemForm& f) -> std::string& { return f.Url; }, "URL link"},
+      F{midlet1_, [](ItemForm& f) -> std::string& { return f.Midlet1; }, "MIDlet-1"},
+      F{midletName_, [](ItemForm& f) -> std::string& { return f.MidletName; }, "MIDlet name"},
+      F{midletVendor_, [](ItemForm& f) -> std::string& { return f.MidletVendor; }, "MIDlet vendor"},
+      F{actionCode_, [](ItemForm& f) -> std::string& { return f.ActionCode; },
+        "Action code (dec) [?]"},
+      F{shortcut_, [](ItemForm& f) -> std::string& { return f.Shortcut; }, "Shortcut data [?]"},
+      F{codes_[0], [](ItemForm& f) -> std::string& { return f.Codes[0]; }, "Code 0x12 [?]"},
+      F{codes_[1], [](ItemForm& f) -> std::string& { return f.Codes[1]; }, "Code 0x13 [?]"},
+      F{codes_[2], [](ItemForm& f) -> std::string& { return f.Codes[2]; }, "Code 0x14 [?]"}};
+}
+
 // The 8-bit fields take only what one byte a character can hold.
 std::optional<UserMessage> ItemPropertiesDialog::SyncFunctionFields() {
-  ItemForm& form = codec_.Form();
-  const std::tuple<QLineEdit*, std::string*, const char*> fields[] = {
-      {url_, &form.Url, "URL link"},
-      {midlet1_, &form.Midlet1, "MIDlet-1"},
-      {midletName_, &form.MidletName, "MIDlet name"},
-      {midletVendor_, &form.MidletVendor, "MIDlet vendor"},
-      {actionCode_, &form.ActionCode, "Action code (dec) [?]"},
-      {shortcut_, &form.Shortcut, "Shortcut data [?]"},
-      {codes_[0], &form.Codes[0], "Code 0x12 [?]"},
-      {codes_[1], &form.Codes[1], "Code 0x13 [?]"},
-      {codes_[2], &form.Codes[2], "Code 0x14 [?]"}};
-  for (const auto& [field, value, name] : fields) {
+  for (const auto& [field, value, name] : FunctionFields()) {
     const QString text = field->text();
     for (QChar c : text)
       if (c.unicode() > 0xFF)
@@ -631,7 +513,7 @@ std::optional<UserMessage> ItemPropertiesDialog::SyncFunctionFields() {
                                "' holds characters an 8-bit text cannot store",
                            "Item properties", MessageIcon::Error};
     const QByteArray bytes = text.toLatin1();
-    *value = std::string(bytes.constData(), std::size_t(bytes.size()));
+    value(codec_.Form()) = std::string(bytes.constData(), std::size_t(bytes.size()));
   }
   return std::nullopt;
 }

@@ -24,6 +24,8 @@ class QTableWidget;
 
 namespace trellune::ui {
 
+class TitleList;
+
 class PictureView;
 class UserPrompts;
 
@@ -49,7 +51,6 @@ class ItemPropertiesDialog : public QDialog {
                 std::uint8_t flags, std::uint8_t attributes, bool restricted);
   // What OK collected: the item's data and bytes.
   const ItemProperties& Result() const { return result_; }
-  ItemCodec& Codec() { return codec_; }
 
   // The buttons, as a click runs them.
   void OkClick();
@@ -58,14 +59,14 @@ class ItemPropertiesDialog : public QDialog {
   void BrowseClick(int slot);
 
  private:
-  struct TitleList {
-    QTableWidget* table = nullptr;
-    QPushButton* add = nullptr;
-    QPushButton* edit = nullptr;
-    QPushButton* remove = nullptr;
-    std::vector<TitleRow>* rows = nullptr;
-    bool textEditor = false;  // "Show text" uses the "Text editor " dialog
+  // The nine one-line fields of the "Function" tab: the control, what it holds in the form,
+  // and its name in messages.
+  struct FunctionField {
+    QLineEdit* edit;
+    std::string& (*value)(ItemForm&);
+    const char* name;
   };
+  std::array<FunctionField, 9> FunctionFields() const;
   struct IconRow {
     QComboBox* source = nullptr;
     QLineEdit* path = nullptr;
@@ -76,15 +77,8 @@ class ItemPropertiesDialog : public QDialog {
   void Build();
   QWidget* BuildVisualTab();
   QWidget* BuildFunctionTab();
-  TitleList MakeList(QWidget* parent, const char* name, std::vector<TitleRow>* rows,
-                     bool textEditor);
   void ClearPanel();
   void FillFromForm();
-  void FillList(TitleList& list);
-  void ListAdd(TitleList& list);
-  int SelectedRow(const TitleList& list) const;
-  void ListEdit(TitleList& list);
-  void ListDelete(TitleList& list);
   void ListChanged(const TitleList& list);
   void ChooseFunction(int index);
   void EnableFunctionGroup(ItemFunction function);
@@ -102,7 +96,9 @@ class ItemPropertiesDialog : public QDialog {
   bool loading_ = false;
 
   QTabWidget* tabs_ = nullptr;
-  TitleList menuTitles_, softkeyTitles_, showText_;
+  TitleList* menuTitles_ = nullptr;
+  TitleList* softkeyTitles_ = nullptr;
+  TitleList* showText_ = nullptr;
   QCheckBox* lockable_ = nullptr;
   QCheckBox* protected_ = nullptr;
   QCheckBox* nonChangeable_ = nullptr;

@@ -32,6 +32,7 @@
 #include "open_menu.h"
 #include "profile_selector.h"
 #include "progress_window.h"
+#include "qt_text.h"
 #include "save_options.h"
 #include "status_panel.h"
 #include "user_prompts.h"
@@ -42,11 +43,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kAllFiles = "All Files (*)";  // menu files have no extension
-
-// Text of the program's own 8-bit strings (kind names): one character a byte.
-QString Latin1(std::string_view s) {
-  return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "mma/menu_json.h"
 #include "open_menu.h"
+#include "qt_text.h"
 
 namespace trellune::ui {
 
@@ -61,7 +62,7 @@ QVariant MenuTreeModel::data(const QModelIndex& index, int role) const {
   const MenuNode* node = NodeOf(index);
   if (!node || role != Qt::DisplayRole) return {};
   // Node texts are kind names (8-bit, one character a byte) with their prefixes.
-  return QString::fromLatin1(node->Text.data(), qsizetype(node->Text.size()));
+  return Latin1(node->Text);
 }
 
 Qt::ItemFlags MenuTreeModel::flags(const QModelIndex& index) const {

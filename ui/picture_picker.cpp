@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "picture_view.h"
+#include "qt_text.h"
 
 namespace trellune::ui {
 namespace {
@@ -107,7 +108,7 @@ void PicturePicker::LoadPicData(const std::vector<phone::P2kFileEntry>& list, st
   auto* root = new QTreeWidgetItem(tree_, {QStringLiteral("Phone")});
   for (const phone::P2kFileEntry& entry : list_) {
     // One character per byte; "/a/mobile/picture/x.gif" -> a, mobile, picture, then x.gif.
-    QString path = QString::fromLatin1(entry.Path().data(), qsizetype(entry.Path().size()));
+    QString path = Latin1(entry.Path());
     path.remove(0, 1);
     QStringList parts = path.split(QRegularExpression(QStringLiteral("[/\\\\:]")));
     if (parts.isEmpty() || (parts.size() == 1 && parts[0].isEmpty())) continue;
@@ -137,8 +138,7 @@ QString PicturePicker::PathOf(const QTreeWidgetItem* node) const {
 
 std::uint32_t PicturePicker::SizeOf(const QString& path) const {
   for (const phone::P2kFileEntry& entry : list_)
-    if (QString::fromLatin1(entry.Path().data(), qsizetype(entry.Path().size())) == path)
-      return entry.FileSize;
+    if (Latin1(entry.Path()) == path) return entry.FileSize;
   return 0;
 }
 

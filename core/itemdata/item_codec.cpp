@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "mma/record_values.h"
+
 namespace trellune {
 namespace {
-
-constexpr std::uint8_t kMarkedCustom = 0x18;  // the flags of a custom item
-constexpr std::uint8_t kWithTitles = 0x08;    // the flags of an item with its own titles
 
 // IconKind, the first byte of an icon file frame, for each slot.
 constexpr std::array<std::uint8_t, 3> kIconKinds = {4, 3, 2};
@@ -145,12 +144,12 @@ void ItemCodec::LoadItem(const std::optional<ItemDataBlock>& block, std::uint8_t
   if (block)
     for (const ItemDataEntry& e : block->Entries) Decode(e);
   // "Call" or "Send" follows the item's type as it was.
-  if (form_.Function == ItemFunction::CallSend) form_.Send = itemType == 5;
+  if (form_.Function == ItemFunction::CallSend) form_.Send = itemType == item_type::kSend;
   loadedForm_ = form_;
 }
 
 void ItemCodec::ClearPanel() {
-  const bool send = itemType_ == 5;
+  const bool send = itemType_ == item_type::kSend;
   form_ = ItemForm{};
   form_.Send = send;
   unknown_.reset();
@@ -158,9 +157,9 @@ void ItemCodec::ClearPanel() {
   extra_.clear();
   collected_.clear();
   attributes_ &= std::uint8_t(~(kLockableBit | kProtectedBit | kNonChangeableBit));
-  itemType_ = itemType_ == 1 ? 1 : 0;
+  itemType_ = itemType_ == item_type::kFolder ? item_type::kFolder : item_type::kItem;
   // A custom item's flags stay what they are; any other item's follow its titles.
-  flags_ = flags_ == kMarkedCustom ? kMarkedCustom : 0;
+  flags_ = flags_ == item_flags::kCustom ? item_flags::kCustom : 0;
   loadedForm_ = form_;
 }
 
@@ -242,7 +241,7 @@ void ItemCodec::Decode(const ItemDataEntry& e) {
 }
 
 void ItemCodec::ChooseFunction(ItemFunction function) {
-  form_.Send = itemType_ == 5;
+  form_.Send = itemType_ == item_type::kSend;
   form_.Url.clear();
   form_.Midlet1.clear();
   form_.MidletName.clear();
@@ -254,7 +253,7 @@ void ItemCodec::ChooseFunction(ItemFunction function) {
   loadedFunction_.clear();
   if (function == ItemFunction::None) unknown_.reset();
   form_.Function = function;
-  itemType_ = itemType_ == 1 ? 1 : 0;
+  itemType_ = itemType_ == item_type::kFolder ? item_type::kFolder : item_type::kItem;
 }
 
 void ItemCodec::ChooseSend(bool send) {
@@ -381,33 +380,34 @@ ItemDataBlock ItemCodec::GetItemData() {
     UpdateLength(e);
     // An item with a submenu stays a folder: what function frames it holds are kept, but
     // they are no function of it.
-    if (itemType_ == 1 && IsFunctionCode(e.TypeCode)) continue;
+    if (itemType_ == item_type::kFolder && IsFunctionCode(e.TypeCode)) continue;
     switch (e.TypeCode) {
       case kMenuTitles:
       case kSoftkeyTitles:
-        if (flags_ != kMarkedCustom) flags_ = kWithTitles;
+        if (flags_ != item_flags::kCustom) flags_ = item_flags::kOwnTitles;
         break;
       case kUrlLink:
-        itemType_ = 3, attributes_ = 0x60;
+        itemType_ = item_type::kUrlLink, attributes_ = item_attributes::kWithFunction;
         break;
       case kMidletAttribute:
       case kMidletName:
       case kMidletVendor:
-        itemType_ = 6, attributes_ = 0x60;
+        itemType_ = item_type::kMidletStart, attributes_ = item_attributes::kWithFunction;
         break;
       case kSendEvent:
-        itemType_ = 8, attributes_ = 0x60;
+        itemType_ = item_type::kSendEvent, attributes_ = item_attributes::kWithFunction;
         break;
       case kShortcutData:
-        itemType_ = 9, attributes_ = 0x60;
+        itemType_ = item_type::kShortcut, attributes_ = item_attributes::kWithFunction;
         break;
       case kCallSendCode1:
       case kCallSendCode2:
       case kCallSendCode3:
-        itemType_ = form_.Send ? 5 : 4, attributes_ = 0x60;
+        itemType_ = form_.Send ? item_type::kSend : item_type::kCall,
+        attributes_ = item_attributes::kWithFunction;
         break;
       case kShowText:
-        itemType_ = 7, attributes_ = 0x60;
+        itemType_ = item_type::kShowText, attributes_ = item_attributes::kWithFunction;
         break;
       default:
         break;

@@ -18,6 +18,7 @@
 
 #include "messages.h"
 #include "mma/item_data.h"
+#include "mma/record_values.h"
 
 namespace trellune {
 
@@ -37,9 +38,9 @@ enum IconSlot { kAnimatedIcon = 0, kStaticIcon = 1, kListIcon = 2 };
 enum class IconSource { FS, DRM };
 
 // Record bytes of the "Item attributes" check boxes.
-constexpr std::uint8_t kLockableBit = 0x01;
-constexpr std::uint8_t kProtectedBit = 0x20;
-constexpr std::uint8_t kNonChangeableBit = 0x04;
+constexpr std::uint8_t kLockableBit = item_attributes::kLockable;
+constexpr std::uint8_t kProtectedBit = item_attributes::kProtected;
+constexpr std::uint8_t kNonChangeableBit = item_attributes::kNonChangeable;
 
 // The longest text of a title or "Show text" row: 400 UTF-16 units with the terminator.
 constexpr std::size_t kMaxRowUnits = kMaxTitleUnits - 1;
@@ -98,6 +99,11 @@ class ItemCodec {
   // A "Source" choice: the icon's path is emptied.
   void ChooseIconSource(IconSlot slot, IconSource source);
 
+  // ApplyDataChange, HasItemData, GetItemData and the three bytes in one: what the caller
+  // stores on OK, or the message that stops it.
+  std::optional<UserMessage> Collect(ItemProperties& out);
+
+ private:
   // Collects the fields into frames. A field that does not hold what its frame can carry
   // (an action code that is not a number up to 65535, a code above 255, a DRM number with
   // other characters than digits) is refused with a message naming it; nothing is collected.
@@ -106,15 +112,7 @@ class ItemCodec {
   bool HasItemData() const { return !collected_.empty(); }
   // The collected frames as a block, in the file's fixed order; updates the three bytes.
   ItemDataBlock GetItemData();
-  std::uint8_t GetItemType() const { return itemType_; }
-  std::uint8_t GetFlags() const { return flags_; }
-  std::uint8_t GetAttributes() const { return attributes_; }
 
-  // ApplyDataChange, HasItemData, GetItemData and the bytes in one: what the caller stores
-  // on OK, or the message that stops it.
-  std::optional<UserMessage> Collect(ItemProperties& out);
-
- private:
   void Decode(const ItemDataEntry& e);
   bool FunctionUnchanged() const;
 

@@ -6,6 +6,7 @@
 
 #include "mma/menu_ops.h"
 #include "mma/menu_reader.h"
+#include "mma/record_values.h"
 
 namespace trellune {
 namespace {
@@ -116,7 +117,8 @@ Verdict MenuEditor::CanModify(const MenuNode* at) const {
 Verdict MenuEditor::CanApplyItemProperties(const MenuNode* at, const ItemProperties& props) const {
   if (Verdict v = CanModify(at); !v) return v;
   // Type 1 marks an item with a submenu: the record's ChildIndex must then name its run.
-  if (PositionOf(at) >= kFirstMainPosition && (props.ItemType == 1) != at->HasChildren())
+  if (PositionOf(at) >= kFirstMainPosition &&
+      (props.ItemType == item_type::kFolder) != at->HasChildren())
     return Verdict::Refuse(at->HasChildren()
                                ? "An item with subitems keeps the type of a folder (1)"
                                : "An item without subitems cannot have the type of a folder (1)");

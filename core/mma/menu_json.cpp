@@ -8,6 +8,7 @@
 
 #include "mma/menu_ops.h"
 #include "mma/menu_writer.h"
+#include "mma/record_values.h"
 
 namespace trellune {
 namespace {
@@ -435,10 +436,10 @@ class Importer {
   // The types the written file keeps as they are: 2 and 10 and up only with "saveAllData",
   // the folder type 1 only on a main item that has items.
   void CheckItemType(std::uint8_t type, Role role, bool hasItems, const std::string& where) const {
-    if ((type == 2 || type >= 10) && !doc_.Options.saveAllData)
+    if (!item_type::IsKept(type) && !doc_.Options.saveAllData)
       Fail(where, "type " + std::to_string(type) +
                       " is kept only with \"saveAllData\": true (the file would get 0)");
-    if (role == Role::Main && type == 1 && !hasItems)
+    if (role == Role::Main && type == item_type::kFolder && !hasItems)
       Fail(where, "type 1 (folder) needs \"items\" (the file would get 0)");
   }
 
@@ -464,7 +465,7 @@ class Importer {
     const std::uint8_t group = role == Role::Softkey ? kGroupSoftkeys : kGroupMain;
     if (item.Group != group)
       Fail(where + ".group", "is " + std::to_string(group) + " on this side of the menu");
-    if (item.Flags == 0x18 && !IsCustomName(item.Name))
+    if (item.Flags == item_flags::kCustom && !IsCustomName(item.Name))
       Fail(where + ".flags", "24 (0x18) marks a custom item; a file gives this item 8");
   }
 
@@ -507,13 +508,17 @@ class Importer {
         item = SoftkeyContainerItem();
         break;
       case Role::Softkey:
-        item = {0, kNoIndex, kNoIndex, kNoIndex, 0, 0, 0x41, "", kGroupSoftkeys, 0, 0, false, 0};
+        item.Attributes = item_attributes::kNewItem;
+        item.Group = kGroupSoftkeys;
+        item.AllowSubitems = 0;
         break;
       case Role::Root:
         item = MenuRootItem(RootOrigin::ReadFromFile);
         break;
       case Role::Main:
-        item = {0, kNoIndex, kNoIndex, kNoIndex, 0, 0, 0x41, "", kGroupMain, 0, 0, false, 1};
+        item.Attributes = item_attributes::kNewItem;
+        item.Group = kGroupMain;
+        item.AllowSubitems = 1;
         break;
     }
     return item;

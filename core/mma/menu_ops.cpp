@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "mma/record_values.h"
+
 namespace trellune {
 namespace {
 
@@ -41,7 +43,7 @@ class Renumbering {
       item.ParentIndex = std::uint8_t((node.Parent == &root_ ? 10 : node.Parent->Item.Id) - 1);
       if (!node.HasChildren()) {
         item.ChildIndex = kNoIndex;
-        if (item.ItemType == 1) item.ItemType = 0;
+        if (item.ItemType == item_type::kFolder) item.ItemType = item_type::kItem;
       }
       if (i == 0) node.Parent->Item.ChildIndex = std::uint8_t(item.Id - 1);
     }
@@ -179,18 +181,18 @@ void InsertItem(MenuDocument& doc, bool isCustom, MenuNode& node, bool asChild) 
   item.NextIndex = kNoIndex;
   item.ParentIndex = std::uint8_t(ItemRecordNumber(doc.Tree, *parent) - 1);
   item.ChildIndex = kNoIndex;
-  item.ItemType = 0;
-  item.Flags = isCustom ? 0x18 : 0;
+  item.ItemType = item_type::kItem;
+  item.Flags = isCustom ? item_flags::kCustom : item_flags::kNone;
   item.HasData = false;
   item.DataOffset = 0;
   item.DataLength = 0;
   item.Group = kGroupMain;
-  item.Attributes = 0x41;
+  item.Attributes = item_attributes::kNewItem;
 
   if (asChild) {
     TMMAItem& folder = parent->Item;
-    if (folder.ItemType != 1) {
-      folder.ItemType = 1;
+    if (folder.ItemType != item_type::kFolder) {
+      folder.ItemType = item_type::kFolder;
       folder.ChildIndex = kNoIndex;
     }
     auto& slot = doc.ItemData[folder.Id];
@@ -226,11 +228,11 @@ bool ReplaceItemKind(MenuDocument& doc, MenuNode& node, bool isCustom, std::stri
     node.Text = doc.Kinds.KindDisplayText(k, position);
   }
   item.AllowSubitems = doc.Kinds.FlagOf(k);
-  item.ItemType = node.HasChildren() ? 1 : 0;
-  item.Flags = 0;
-  item.Attributes = 0x40;
+  item.ItemType = node.HasChildren() ? item_type::kFolder : item_type::kItem;
+  item.Flags = item_flags::kNone;
+  item.Attributes = item_attributes::kReplaced;
   RenumberItems(doc);
-  if (isCustom) item.Flags = 0x18;
+  if (isCustom) item.Flags = item_flags::kCustom;
   return isCustom;
 }
 
@@ -257,7 +259,7 @@ void NewKeys(MenuDocument& doc) {
     TMMAItem key;
     key.Name = std::string(kDefaultSoftkeys[k]);
     key.Id = std::uint8_t(k + 3);
-    key.Attributes = 0x41;
+    key.Attributes = item_attributes::kNewItem;
     key.Group = kGroupSoftkeys;
     key.AllowSubitems = 0;
     std::string text = std::string(SoftkeyPrefix(k)) +

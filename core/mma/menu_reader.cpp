@@ -7,6 +7,7 @@
 
 #include "io/file_io.h"
 #include "mma/menu_ops.h"
+#include "mma/record_values.h"
 #include "mma/utf16be.h"
 
 namespace trellune {
@@ -142,7 +143,7 @@ class Reader {
   // active kind list does not know stops the read.
   std::uint8_t CheckKind(TMMAItem& item, int r) {
     std::uint8_t k = index_.FindKindIndex(item.Name);
-    if (item.Flags == 0x18) item.Flags = 0x08;
+    if (item.Flags == item_flags::kCustom) item.Flags = item_flags::kOwnTitles;
     if (k >= kinds_.KnownKindCount) throw ProfileMismatch(r, item.Name);
     return k;
   }

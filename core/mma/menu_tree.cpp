@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "mma/record_values.h"
+
 namespace trellune {
 
 // Nodes are carved from chunks, and a node given back is kept on a free list for the next:
@@ -123,7 +125,7 @@ bool ContainsIn(const NodeList& run, const MenuNode* target) {
 TMMAItem SoftkeyContainerItem() {
   TMMAItem item;
   item.Name = "Container";
-  item.ItemType = 1;
+  item.ItemType = item_type::kFolder;
   item.ParentIndex = 1;
   item.NextIndex = 2;
   item.ChildIndex = kNoIndex;
@@ -136,7 +138,7 @@ TMMAItem SoftkeyContainerItem() {
 TMMAItem MenuRootItem(RootOrigin origin) {
   TMMAItem item;
   item.Name = "MenuRoot";
-  item.ItemType = 1;
+  item.ItemType = item_type::kFolder;
   item.ParentIndex = kNoIndex;
   item.NextIndex = kNoIndex;
   item.ChildIndex = origin == RootOrigin::NewMenu ? 10 : 0;

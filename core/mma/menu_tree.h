@@ -23,7 +23,7 @@ constexpr std::size_t kMaxRecords = 255;
 
 // The record every node carries, with the fields in file order.
 struct TMMAItem {
-  std::uint8_t ItemType = 0;  // 0 item, 1 folder, 3..9 function kinds
+  std::uint8_t ItemType = 0;  // item_type:: 0 item, 1 folder, 3..9 function kinds
   std::uint8_t ParentIndex = kNoIndex;
   std::uint8_t NextIndex = kNoIndex;
   std::uint8_t ChildIndex = kNoIndex;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/file_io.h"
+#include "mma/record_values.h"
 #include "mma/utf16be.h"
 
 namespace trellune {
@@ -252,8 +253,9 @@ class Writer {
 
 std::uint8_t WrittenItemType(const MenuNode& node, bool saveAllData) {
   std::uint8_t type = node.Item.ItemType;
-  if (type == 1 && !node.HasChildren() && node.Item.Group != kGroupSoftkeys) type = 0;
-  if ((type == 2 || type >= 10) && !saveAllData) type = 0;
+  if (type == item_type::kFolder && !node.HasChildren() && node.Item.Group != kGroupSoftkeys)
+    type = item_type::kItem;
+  if (!item_type::IsKept(type) && !saveAllData) type = item_type::kItem;
   return type;
 }
 

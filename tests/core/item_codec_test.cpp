@@ -345,7 +345,6 @@ TEST(ItemCodec, TheDialogsRulesOnTheBytes) {
   codec.LoadItem(std::nullopt, 0, 0, 0, false);
   codec.ChooseFunction(ItemFunction::CallSend);
   codec.ChooseSend(true);
-  EXPECT_EQ(codec.GetItemType(), 5);
   codec.Form().Codes[2] = "9";
   props = Collected(codec);
   EXPECT_EQ(props.ItemType, 5);
