@@ -12,7 +12,6 @@
 // a shared machine. BM_ProfileFromFirmwareCommand does the same with processes: the
 // trellune-cli command against this program started as a plain reader.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -112,8 +111,7 @@ Times RunProcess(const std::vector<std::string>& argv, bool* ok) {
   int status = 0;
   rusage usage{};
   *ok = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0 &&
-        wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) &&
-        WEXITSTATUS(status) == 0;
+        wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   const auto w1 = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
   auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
@@ -152,8 +150,8 @@ void BM_ProfileFromFirmware(benchmark::State& state) {
 
 void BM_ProfileFromFirmwareCommand(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / "trellune_bench_profiles_cli";
-  const std::vector<std::string> command = {TRELLUNE_CLI, "profile-from-firmware",
-                                            Image().string(), "--profiles-dir", dir.string()};
+  const std::vector<std::string> command = {TRELLUNE_CLI, "profile-from-firmware", Image().string(),
+                                            "--profiles-dir", dir.string()};
   const std::vector<std::string> reader = {g_self, "--plain-read", Image().string()};
   Times plain, scan;
   for (auto _ : state) {
@@ -177,8 +175,7 @@ BENCHMARK(BM_ProfileFromFirmwareCommand)->Unit(benchmark::kMillisecond)->UseReal
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--plain-read") == 0)
-    return PlainRead(argv[2]) > 0 ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "--plain-read") == 0) return PlainRead(argv[2]) > 0 ? 0 : 1;
   g_self = fs::canonical("/proc/self/exe").string();
   Image();  // made before any timing starts
   benchmark::Initialize(&argc, argv);

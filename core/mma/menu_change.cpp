@@ -10,7 +10,7 @@ std::size_t Subtree::Count() const {
 
 bool MenuChange::Empty() const {
   return !Inserted && !Removed && !Moved && ItemsBefore.empty() && ItemsAfter.empty() &&
-         OptionsBefore == OptionsAfter && ProfileBefore == ProfileAfter &&
+         OptionsBefore == OptionsAfter && !ProfileBefore && !ProfileAfter &&
          CountersBefore == CountersAfter;
 }
 

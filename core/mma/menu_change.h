@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -76,7 +77,8 @@ struct MenuChange {
   // Nodes whose own values changed, by position before and after the structure changed.
   std::vector<std::pair<std::size_t, ItemState>> ItemsBefore, ItemsAfter;
   std::optional<FormatOptions> OptionsBefore, OptionsAfter;
-  std::optional<ProfileState> ProfileBefore, ProfileAfter;
+  // A kind list is some kilobytes: held apart, by the few changes that have one.
+  std::shared_ptr<const ProfileState> ProfileBefore, ProfileAfter;
   Counters CountersBefore, CountersAfter;
 
   bool Empty() const;

@@ -516,9 +516,9 @@ ProfileLoad MenuEditor::LoadProfileRecorded(const std::function<ProfileLoad()>& 
   doc_.Options = before.Options;
   if (after == before) return result;  // the profile in effect already: nothing changes
   MenuChange change = Begin();
-  change.ProfileBefore = before;
-  change.ProfileAfter = after;
-  SetProfile(after);
+  change.ProfileBefore = std::make_shared<const ProfileState>(before);
+  change.ProfileAfter = std::make_shared<const ProfileState>(std::move(after));
+  SetProfile(*change.ProfileAfter);
   Keep(std::move(change));
   return result;
 }
