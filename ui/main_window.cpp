@@ -90,10 +90,15 @@ MainWindow::MainWindow(WindowSetup setup)
 
 MainWindow::~MainWindow() {
   menu_->Editor().RemoveListener(this);
-  // Qt deletes child objects after this window's members; the model listens to the editor,
-  // so it goes first.
+  // Qt deletes child objects in the order they were made, the open menu first; everything
+  // that follows it goes before it.
   menuTree_->setModel(nullptr);
   delete model_;
+  delete profileSelector_;
+  delete options_;
+  delete actions_;
+  delete phone_;
+  delete menu_;
 }
 
 MenuEditor& MainWindow::Editor() {
