@@ -26,9 +26,6 @@ namespace trellune::ui {
 namespace {
 
 constexpr std::array<const char*, 3> kIconNames = {"AnimatedIcon", "StaticIcon", "ListIcon"};
-constexpr std::array<const char*, 3> kIconLabels = {"Animated icon", "Static icon", "List icon"};
-constexpr std::array<const char*, 3> kCodeLabels = {"Code 0x12 [?]", "Code 0x13 [?]",
-                                                    "Code 0x14 [?]"};
 
 QString Utf16(const std::u16string& s) {
   return QString::fromUtf16(s.data(), qsizetype(s.size()));
@@ -498,9 +495,9 @@ std::array<ItemPropertiesDialog::FunctionField, 9> ItemPropertiesDialog::Functio
       F{actionCode_, [](ItemForm& f) -> std::string& { return f.ActionCode; },
         "Action code (dec) [?]"},
       F{shortcut_, [](ItemForm& f) -> std::string& { return f.Shortcut; }, "Shortcut data [?]"},
-      F{codes_[0], [](ItemForm& f) -> std::string& { return f.Codes[0]; }, "Code 0x12 [?]"},
-      F{codes_[1], [](ItemForm& f) -> std::string& { return f.Codes[1]; }, "Code 0x13 [?]"},
-      F{codes_[2], [](ItemForm& f) -> std::string& { return f.Codes[2]; }, "Code 0x14 [?]"}};
+      F{codes_[0], [](ItemForm& f) -> std::string& { return f.Codes[0]; }, kCodeLabels[0]},
+      F{codes_[1], [](ItemForm& f) -> std::string& { return f.Codes[1]; }, kCodeLabels[1]},
+      F{codes_[2], [](ItemForm& f) -> std::string& { return f.Codes[2]; }, kCodeLabels[2]}};
 }
 
 // The 8-bit fields take only what one byte a character can hold.

@@ -12,9 +12,6 @@ namespace {
 constexpr std::array<std::uint8_t, 3> kIconKinds = {4, 3, 2};
 // The DRM frame type of each slot.
 constexpr std::array<std::uint8_t, 3> kDrmCodes = {kIconDrmAnimated, kIconDrmStatic, kIconDrmList};
-constexpr std::array<const char*, 3> kIconNames = {"Animated icon", "Static icon", "List icon"};
-constexpr std::array<const char*, 3> kCodeNames = {"Code 0x12 [?]", "Code 0x13 [?]",
-                                                   "Code 0x14 [?]"};
 
 IconSlot SlotOfIconKind(std::uint8_t kind) {
   return kind == 4 ? kAnimatedIcon : kind == 3 ? kStaticIcon : kListIcon;
@@ -296,7 +293,7 @@ std::optional<UserMessage> ItemCodec::ApplyDataChange() {
     if (icon.Path.empty()) continue;
     if (icon.Source == IconSource::FS) {
       if (2 * icon.Path.size() + 2 > kMaxIconPathBytes)
-        return FieldError(std::string(kIconNames[std::size_t(slot)]) + ": the path is too long");
+        return FieldError(std::string(kIconLabels[std::size_t(slot)]) + ": the path is too long");
       out.push_back(
           MakeIconFileEntry(icon.Byte.value_or(kIconKinds[std::size_t(slot)]), icon.Path));
       continue;
@@ -311,7 +308,7 @@ std::optional<UserMessage> ItemCodec::ApplyDataChange() {
     if (!digits || number > 0xFFFF) {
       std::string shown;
       for (char16_t c : icon.Path) shown.push_back(c < 0x80 ? char(c) : '?');
-      return FieldError(std::string(kIconNames[std::size_t(slot)]) + ": '" + shown +
+      return FieldError(std::string(kIconLabels[std::size_t(slot)]) + ": '" + shown +
                         "' is not a DRM number (0 to 65535)");
     }
     out.push_back(MakeDrmEntry(kDrmCodes[std::size_t(slot)], icon.Byte.value_or(0x12),
@@ -356,7 +353,7 @@ std::optional<UserMessage> ItemCodec::ApplyDataChange() {
           const std::string& code = form_.Codes[std::size_t(i)];
           if (code.empty()) continue;
           long value = 0;
-          if (auto e = ParseNumber(code, 0xFF, kCodeNames[std::size_t(i)], value)) return e;
+          if (auto e = ParseNumber(code, 0xFF, kCodeLabels[std::size_t(i)], value)) return e;
           out.push_back(MakeByteEntry(std::uint8_t(kCallSendCode1 + i), std::uint8_t(value)));
         }
         break;

@@ -35,6 +35,12 @@ inline constexpr std::array<std::string_view, 7> kItemFunctionTexts = {
     "[None]", "URL link", "Application start", "Send event", "Shortcut", "Call/Send", "Show text"};
 
 enum IconSlot { kAnimatedIcon = 0, kStaticIcon = 1, kListIcon = 2 };
+// The labels of the icon rows, by IconSlot, and of the three Call/Send codes: shown by the
+// dialog, and naming the field in messages.
+inline constexpr std::array<const char*, 3> kIconLabels = {"Animated icon", "Static icon",
+                                                           "List icon"};
+inline constexpr std::array<const char*, 3> kCodeLabels = {"Code 0x12 [?]", "Code 0x13 [?]",
+                                                           "Code 0x14 [?]"};
 enum class IconSource { FS, DRM };
 
 // Record bytes of the "Item attributes" check boxes.

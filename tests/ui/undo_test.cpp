@@ -146,6 +146,21 @@ void UndoTest::everyStepUndoesAndRedoes() {
   h.Select(w.Editor().Tree().MenuRoot());
   h.Action("AddFirst1")->trigger();
   QCOMPARE(w.Editor().Tree().NodeAt(9)->Item.Name, name);
+  // Clicks on one option in a row are one step, and none once it is back where it began.
+  const int steps = history.count();
+  auto* marker06 = h.Find<QRadioButton>("RadioGroup2Item06");
+  auto* marker0C = h.Find<QRadioButton>("RadioGroup2Item0C");
+  h.Find<QRadioButton>("RadioButton1")->click();  // 22-byte: the marker can be chosen
+  marker06->click();
+  marker0C->click();
+  marker06->click();
+  QCOMPARE(history.count(), steps + 2);
+  QCOMPARE(history.undoText(), QStringLiteral("Custom icon attribute"));
+  marker0C->click();
+  QCOMPARE(history.count(), steps + 1);
+  QCOMPARE(history.undoText(), QStringLiteral("22-byte"));
+  history.undo();
+  QCOMPARE(history.count(), steps + 1);
   // The shortcuts reach the history too.
   w.activateWindow();
   const int index = history.index();
