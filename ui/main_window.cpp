@@ -1,7 +1,13 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QSettings>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,16 +31,20 @@
 
 #include "about_box.h"
 #include "io/file_io.h"
+#include "itemdata/language_table.h"
 #include "menu_tree_model.h"
 #include "menu_tree_view.h"
 #include "mma/item_summary.h"
 #include "mma/menu_ops.h"
 #include "open_menu.h"
+#include "phone_preview.h"
+#include "picture_cache.h"
 #include "profile_selector.h"
 #include "progress_window.h"
 #include "qt_text.h"
 #include "save_options.h"
 #include "status_panel.h"
+#include "tree_filter.h"
 #include "user_prompts.h"
 
 namespace trellune::ui {
@@ -72,12 +82,23 @@ MainWindow::MainWindow(WindowSetup setup)
   hooks.status = [this](const QString& text) { ShowStatusMessage(text); };
   phone_ = new PhoneController(std::move(setup.phone), *sleeper, *progress_, *menu_, prompts_,
                                appDir_, this, std::move(hooks));
+  pictures_ = new PictureCache([this](const QString& path) { return phone_->ReadPicture(path); },
+                               this);
 
   BuildActions();
   BuildWidgets();
   BuildStatusBar();
+  BuildPreview();
+  BuildView();
   menu_->Editor().AddListener(this);
-  connect(phone_, &PhoneController::Changed, this, &MainWindow::UpdateCommands);
+  connect(phone_, &PhoneController::Changed, this, [this] {
+    // Another phone, or none: its pictures are read again.
+    if (phone_->Connection().Connected() != phoneConnected_) {
+      phoneConnected_ = !phoneConnected_;
+      pictures_->Forget();
+    }
+    UpdateCommands();
+  });
   connect(menu_, &OpenMenu::ModifiedChanged, this, &MainWindow::UpdateModifiedPanel);
   connect(menu_, &OpenMenu::Focus, this, [this](const MenuNode* node) {
     if (node) actions_->SelectNode(node);
@@ -85,7 +106,12 @@ MainWindow::MainWindow(WindowSetup setup)
   KindsChanged();
   UpdateCommands();
   setAcceptDrops(true);
-  resize(462, 512);
+  // The preview stands beside the window when the screen has room for both.
+  const int previewWidth = previewDock_->sizeHint().width();
+  const QScreen* screen = this->screen();
+  const bool room = screen && screen->availableGeometry().width() >= 462 + previewWidth + 40;
+  previewDock_->setVisible(room);
+  resize(462 + (room ? previewWidth : 0), 512);
 }
 
 MainWindow::~MainWindow() {
@@ -94,6 +120,7 @@ MainWindow::~MainWindow() {
   // that follows it goes before it.
   menuTree_->setModel(nullptr);
   delete model_;
+  delete preview_;
   delete profileSelector_;
   delete options_;
   delete actions_;
@@ -206,22 +233,46 @@ void MainWindow::BuildWidgets() {
   auto* columns = new QHBoxLayout(central);
   columns->setContentsMargins(16, 8, 16, 8);
 
+  auto* treeColumn = new QVBoxLayout;
+  treeFilter_ =
+      new FilterField(QStringLiteral("Filter: kind, title, URL or MIDlet (Escape clears)"), central);
+  treeFilter_->setObjectName(QStringLiteral("TreeFilter"));
   menuTree_ = new MenuTreeView(central);
   menuTree_->setObjectName(QStringLiteral("TreeView1"));
-  menuTree_->setHeaderHidden(true);
   menuTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   menuTree_->setMinimumSize(217, 385);
+  menuTree_->setDropIndicatorShown(true);
   model_ = new MenuTreeModel(*menu_, this);
+  model_->SetPictures(pictures_);
   menuTree_->setModel(model_);
+  // The node's text whole; the title and the function as the room left allows.
+  menuTree_->header()->setSectionResizeMode(MenuTreeModel::kItemColumn,
+                                            QHeaderView::ResizeToContents);
+  menuTree_->header()->resizeSection(MenuTreeModel::kTitleColumn, 90);
   connect(menuTree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
     ShowSummary();
     UpdateStatus();
+    if (preview_) preview_->SetSelection(actions_->SelectedNode());
   });
-  columns->addWidget(menuTree_, 1);
+  connect(treeFilter_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { FilterTree(*menuTree_, *model_, text); });
+  // Nodes that come and go meet the filter as the others did.
+  auto refilter = [this] {
+    if (!treeFilter_->text().isEmpty()) FilterTree(*menuTree_, *model_, treeFilter_->text());
+  };
+  connect(model_, &QAbstractItemModel::rowsInserted, this, refilter);
+  connect(model_, &QAbstractItemModel::rowsMoved, this, refilter);
+  connect(model_, &QAbstractItemModel::modelReset, this, refilter);
+  treeColumn->addWidget(treeFilter_);
+  treeColumn->addWidget(menuTree_, 1);
+  treeColumn->setContentsMargins(0, 0, 0, 0);
+  columns->addLayout(treeColumn, 1);
 
   auto* side = new QVBoxLayout;
   auto* kindLabel = new QLabel(QStringLiteral("Available mma items"), central);
   kindLabel->setObjectName(QStringLiteral("Label1"));
+  kindFilter_ = new FilterField(QStringLiteral("Filter kinds"), central);
+  kindFilter_->setObjectName(QStringLiteral("KindFilter"));
   kindList_ = new KindListBox(central);
   kindList_->setObjectName(QStringLiteral("ComboBox1"));
   kindList_->setMaxVisibleItems(16);
@@ -241,6 +292,7 @@ void MainWindow::BuildWidgets() {
   options_ = new SaveOptions(*menu_, central);
 
   side->addWidget(kindLabel);
+  side->addWidget(kindFilter_);
   side->addWidget(kindList_);
   side->addWidget(summary_, 1);
   side->addStretch(0);
@@ -254,6 +306,8 @@ void MainWindow::BuildWidgets() {
   columns->addWidget(sideColumn);
   setCentralWidget(central);
 
+  connect(kindFilter_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { FilterKinds(*kindList_, text); });
   actions_ = new TreeActions(*menu_, *menuTree_, *model_, *kindList_, prompts_, this,
                              [this] { return phone_->DialogContext(); });
   connect(model_, &MenuTreeModel::Dropped, this, [this](const EditOutcome& outcome, bool newItem) {
@@ -372,6 +426,84 @@ void MainWindow::KindsChanged() {
   kindList_->clear();
   for (const std::string& name : menu_->Document().Kinds.AvailableItems())
     kindList_->addItem(Latin1(name));
+  FilterKinds(*kindList_, kindFilter_->text());
+}
+
+// --- the view ---
+
+void MainWindow::BuildPreview() {
+  previewDock_ = new QDockWidget(QStringLiteral("Phone preview"), this);
+  previewDock_->setObjectName(QStringLiteral("PhonePreviewDock"));
+  auto* holder = new QWidget(previewDock_);
+  auto* layout = new QVBoxLayout(holder);
+  auto* mode = new QComboBox(holder);
+  mode->setObjectName(QStringLiteral("PreviewMode"));
+  mode->addItems({QStringLiteral("Icon grid"), QStringLiteral("List")});
+  preview_ = new PhonePreview(*menu_, *pictures_, holder);
+  layout->addWidget(mode);
+  layout->addWidget(preview_, 0, Qt::AlignHCenter);
+  layout->addStretch(1);
+  previewDock_->setWidget(holder);
+  addDockWidget(Qt::RightDockWidgetArea, previewDock_);
+  QSettings settings;
+  const int remembered = settings.value(QStringLiteral("preview/mode"), 0).toInt();
+  mode->setCurrentIndex(remembered == 1 ? 1 : 0);
+  preview_->SetMode(remembered == 1 ? PhonePreview::Mode::List : PhonePreview::Mode::Grid);
+  connect(mode, &QComboBox::currentIndexChanged, this, [this](int index) {
+    preview_->SetMode(index == 1 ? PhonePreview::Mode::List : PhonePreview::Mode::Grid);
+    QSettings().setValue(QStringLiteral("preview/mode"), index);
+  });
+  connect(preview_, &PhonePreview::Activated, this, [this](const MenuNode* node) {
+    actions_->SelectNode(node);
+    menuTree_->scrollTo(model_->IndexOf(node));
+  });
+  pictures_->SetFolder(settings.value(QStringLiteral("preview/pictureFolder")).toString());
+}
+
+void MainWindow::BuildView() {
+  QMenu* view = new QMenu(QStringLiteral("&View"), this);
+  view->setObjectName(QStringLiteral("View1"));
+  menuBar()->insertMenu(menuBar()->actions().back(), view);  // before Help
+  QMenu* languageMenu = view->addMenu(QStringLiteral("Display &language"));
+  languageMenu->setObjectName(QStringLiteral("DisplayLanguage"));
+  languages_ = new QActionGroup(this);
+  for (const LanguageRow& row : LanguageTable()) {
+    QAction* a = languageMenu->addAction(Latin1(row.name));
+    a->setCheckable(true);
+    a->setData(int(row.id));
+    languages_->addAction(a);
+  }
+  connect(languages_, &QActionGroup::triggered, this,
+          [this](QAction* a) { SetDisplayLanguage(std::uint8_t(a->data().toInt())); });
+  view->addSeparator();
+  QAction* expand = view->addAction(QStringLiteral("&Expand all"), menuTree_, &QTreeView::expandAll);
+  expand->setObjectName(QStringLiteral("ExpandAll"));
+  QAction* collapse =
+      view->addAction(QStringLiteral("&Collapse all"), menuTree_, &QTreeView::collapseAll);
+  collapse->setObjectName(QStringLiteral("CollapseAll"));
+  view->addSeparator();
+  QAction* preview = previewDock_->toggleViewAction();
+  preview->setText(QStringLiteral("Phone &preview"));
+  preview->setObjectName(QStringLiteral("PhonePreviewToggle"));
+  view->addAction(preview);
+  QAction* folder = view->addAction(QStringLiteral("Picture &folder..."), this, [this] {
+    const QString chosen = prompts_.FolderName(
+        this, QStringLiteral("Folder with a copy of the phone's pictures"), pictures_->Folder());
+    if (chosen.isEmpty()) return;
+    pictures_->SetFolder(chosen);
+    QSettings().setValue(QStringLiteral("preview/pictureFolder"), chosen);
+  });
+  folder->setObjectName(QStringLiteral("PictureFolder"));
+  const int remembered = QSettings().value(QStringLiteral("view/language"), 1).toInt();
+  SetDisplayLanguage(std::uint8_t(remembered >= 1 && remembered <= int(kLanguageCount) ? remembered
+                                                                                      : 1));
+}
+
+void MainWindow::SetDisplayLanguage(std::uint8_t languageId) {
+  model_->SetDisplayLanguage(languageId);
+  preview_->SetDisplayLanguage(languageId);
+  for (QAction* a : languages_->actions()) a->setChecked(a->data().toInt() == languageId);
+  QSettings().setValue(QStringLiteral("view/language"), int(languageId));
 }
 
 // --- commands ---

@@ -19,6 +19,8 @@
 #include "tree_actions.h"
 
 class QAction;
+class QActionGroup;
+class QDockWidget;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
@@ -28,8 +30,11 @@ class QUndoStack;
 
 namespace trellune::ui {
 
+class FilterField;
 class KindListBox;
 class MenuTreeModel;
+class PhonePreview;
+class PictureCache;
 class MenuTreeView;
 class OpenMenu;
 class ProfileSelector;
@@ -58,6 +63,9 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   PhoneController& Phone() { return *phone_; }
   ProgressWindow& Progress() { return *progress_; }
   TreeActions& Actions() { return *actions_; }
+  MenuTreeModel& Model() { return *model_; }
+  PhonePreview& Preview() { return *preview_; }
+  PictureCache& Pictures() { return *pictures_; }
   const std::filesystem::path& MenuTempFile() const { return phone_->MenuTempFile(); }
   const std::filesystem::path& MidletTempFile() const { return phone_->MidletTempFile(); }
   bool MidletListLoaded() const { return phone_->MidletListLoaded(); }
@@ -108,6 +116,9 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   QString PhonePanelText() const;
   QString StatusMessage() const;
 
+  // The language titles are shown in (View > Display language), remembered between runs.
+  void SetDisplayLanguage(std::uint8_t languageId);
+
  Q_SIGNALS:
   void StartedUp();
 
@@ -121,6 +132,8 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   void BuildActions();
   void BuildWidgets();
   void BuildStatusBar();
+  void BuildView();
+  void BuildPreview();
   void StartUp();
   // Before New, Open and Open from phone replace a menu with unsaved changes: Save, Discard
   // or Cancel. False when the menu is to stay.
@@ -180,6 +193,13 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   StatusPanel* messagePanel_ = nullptr;         // a command's message, in place of the two above
   QTimer* messageTimer_ = nullptr;
   QFrame* phoneIndicator_ = nullptr;  // Shape1
+  PictureCache* pictures_ = nullptr;
+  PhonePreview* preview_ = nullptr;
+  QDockWidget* previewDock_ = nullptr;
+  FilterField* treeFilter_ = nullptr;
+  FilterField* kindFilter_ = nullptr;
+  QActionGroup* languages_ = nullptr;
+  bool phoneConnected_ = false;  // as the pictures were last read
 };
 
 }  // namespace trellune::ui

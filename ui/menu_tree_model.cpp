@@ -3,8 +3,12 @@
 #include <QMimeData>
 #include <QUuid>
 
+#include "item_icons.h"
+#include "mma/item_summary.h"
+#include "mma/item_view.h"
 #include "mma/menu_json.h"
 #include "open_menu.h"
+#include "picture_cache.h"
 #include "qt_text.h"
 
 namespace trellune::ui {
@@ -38,10 +42,10 @@ QModelIndex MenuTreeModel::IndexOf(const MenuNode* node) const {
 }
 
 QModelIndex MenuTreeModel::index(int row, int column, const QModelIndex& parent) const {
-  if (column != 0 || row < 0) return {};
+  if (column < 0 || column >= kColumnCount || row < 0) return {};
   const NodeList& run = parent.isValid() ? NodeOf(parent)->Children : editor_.Tree().TopNodes();
   if (std::size_t(row) >= run.size()) return {};
-  return createIndex(row, 0, run[std::size_t(row)].get());
+  return createIndex(row, column, run[std::size_t(row)].get());
 }
 
 QModelIndex MenuTreeModel::parent(const QModelIndex& child) const {
@@ -55,14 +59,87 @@ int MenuTreeModel::rowCount(const QModelIndex& parent) const {
 }
 
 int MenuTreeModel::columnCount(const QModelIndex&) const {
-  return 1;
+  return kColumnCount;
+}
+
+void MenuTreeModel::SetDisplayLanguage(std::uint8_t languageId) {
+  if (languageId == language_) return;
+  language_ = languageId;
+  editor_.Tree().ForEach([this](MenuNode& node) { RowChanged(node); });
+}
+
+void MenuTreeModel::SetPictures(PictureCache* pictures) {
+  pictures_ = pictures;
+  if (pictures_) connect(pictures_, &PictureCache::Loaded, this, &MenuTreeModel::PictureLoaded);
+}
+
+QVariant MenuTreeModel::Decoration(const MenuNode& node) const {
+  const MenuDocument& doc = editor_.Document();
+  // The list icon is the one the phone draws this small.
+  if (pictures_)
+    if (const auto path = ItemPicture(doc, node, {2, 3, 4})) {
+      const QImage picture = pictures_->Picture(QString::fromStdString(*path));
+      if (!picture.isNull())
+        return QIcon(QPixmap::fromImage(
+            picture.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+  if (&node == editor_.Tree().SoftkeyContainer() || &node == editor_.Tree().MenuRoot())
+    return FunctionIcon(ItemFunctionKind::Folder);
+  return FunctionIcon(FunctionOf(doc, node));
 }
 
 QVariant MenuTreeModel::data(const QModelIndex& index, int role) const {
   const MenuNode* node = NodeOf(index);
-  if (!node || role != Qt::DisplayRole) return {};
-  // Node texts are kind names (8-bit, one character a byte) with their prefixes.
-  return Latin1(node->Text);
+  if (!node) return {};
+  const MenuDocument& doc = editor_.Document();
+  switch (role) {
+    case Qt::DisplayRole:
+      switch (index.column()) {
+        case kItemColumn:
+          // Node texts are kind names (8-bit, one character a byte) with their prefixes.
+          return Latin1(node->Text);
+        case kTitleColumn:
+          return QString::fromStdString(ItemTitle(doc, *node, language_));
+        default:
+          return QString::fromStdString(ItemFunctionText(doc, *node, language_));
+      }
+    case Qt::DecorationRole:
+      return index.column() == kItemColumn ? Decoration(*node) : QVariant();
+    case Qt::ToolTipRole: {
+      QStringList lines;
+      for (const std::string& line : ItemSummary(doc, *node))
+        if (!line.empty() && line != "Item summary:") lines << QString::fromStdString(line);
+      return lines.isEmpty() ? QVariant() : QVariant(lines.join(QLatin1Char('\n')));
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant MenuTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case kItemColumn:
+      return QStringLiteral("Item");
+    case kTitleColumn:
+      return QStringLiteral("Title");
+    case kFunctionColumn:
+      return QStringLiteral("Function");
+    default:
+      return {};
+  }
+}
+
+void MenuTreeModel::RowChanged(const MenuNode& node) {
+  const QModelIndex at = IndexOf(&node);
+  Q_EMIT dataChanged(at, at.siblingAtColumn(kColumnCount - 1));
+}
+
+void MenuTreeModel::PictureLoaded(const QString& path) {
+  const std::string wanted = path.toStdString();
+  editor_.Tree().ForEach([&](MenuNode& node) {
+    if (ItemPicture(editor_.Document(), node, {2, 3, 4}) == wanted) RowChanged(node);
+  });
 }
 
 Qt::ItemFlags MenuTreeModel::flags(const QModelIndex& index) const {
@@ -181,8 +258,7 @@ void MenuTreeModel::AfterMove(const MenuNode&) {
 }
 
 void MenuTreeModel::ItemChanged(const MenuNode& node) {
-  const QModelIndex at = IndexOf(&node);
-  Q_EMIT dataChanged(at, at);
+  RowChanged(node);
 }
 
 void MenuTreeModel::BeforeReset() {

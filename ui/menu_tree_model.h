@@ -1,7 +1,9 @@
 // The menu tree as a Qt item model. It holds nothing of its own: every call reads the editor's
 // tree (the model index points at the core's node), and the editor's change notifications
 // become the matching model signals, so a view keeps its open folders and selection across
-// edits, undo and redo. Drag and drop is the model's too: a drag carries the dragged item's
+// edits, undo and redo. Three columns tell the items apart: the node's text, its title in the
+// display language, and its function; each node has an icon (its phone picture, or one per
+// kind of function) and the item summary as its tooltip. Drag and drop is the model's too: a drag carries the dragged item's
 // subtree as JSON (or a kind's name) with the window's token, and a drop is asked of the
 // editing layer's predicates and made as one step of the history.
 #pragma once
@@ -13,6 +15,7 @@
 namespace trellune::ui {
 
 class OpenMenu;
+class PictureCache;
 
 // A drag's payload: an item of a tree with its subtree ("application/x-trellune-menu-item",
 // the JSON form of the subtree), or a kind of the list ("application/x-trellune-menu-kind",
@@ -28,14 +31,24 @@ QMimeData* KindDragData(const QString& kindName, const QByteArray& token);
 class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   Q_OBJECT
  public:
+  enum Column { kItemColumn, kTitleColumn, kFunctionColumn, kColumnCount };
+
   explicit MenuTreeModel(OpenMenu& menu, QObject* parent = nullptr);
   ~MenuTreeModel() override;
+
+  // The language titles are shown in (a LanguageId, 1 for "English US").
+  void SetDisplayLanguage(std::uint8_t languageId);
+  std::uint8_t DisplayLanguage() const { return language_; }
+  // Where the nodes' pictures come from; none: the built-in icons only.
+  void SetPictures(PictureCache* pictures);
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
   // Items of the main menu can be dragged; any node may be a drop's target, the predicates
   // say which drops it takes.
   Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -53,6 +66,7 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
 
   const MenuNode* NodeOf(const QModelIndex& index) const;
   QModelIndex IndexOf(const MenuNode* node) const;
+  const MenuDocument& Document() const { return editor_.Document(); }
   // What this window's drags carry to say they are its own.
   const QByteArray& DragToken() const { return token_; }
 
@@ -62,6 +76,10 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
 
  private:
   const MenuNode* DropTarget(int row, const QModelIndex& parent) const;
+  QVariant Decoration(const MenuNode& node) const;
+  // The nodes' rows changed in every column.
+  void RowChanged(const MenuNode& node);
+  void PictureLoaded(const QString& path);
   bool IsOwn(const QMimeData* data) const;
   int KindOf(const QMimeData* data) const;
 
@@ -78,6 +96,8 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   OpenMenu& menu_;
   MenuEditor& editor_;
   QByteArray token_;
+  std::uint8_t language_ = 1;
+  PictureCache* pictures_ = nullptr;
   mutable const MenuNode* dragged_ = nullptr;  // the node of this window's drag in progress
   bool moveSignalled_ = false;                 // beginMoveRows accepted the move being made
 };

@@ -99,6 +99,9 @@ class PhoneController : public QObject {
   const JavaSlots& InstalledMidlets() const { return midlets_; }
   // What the item dialog needs of the phone, as it is now.
   ItemDialogContext DialogContext();
+  // A picture's bytes from the connected phone, read once per connection; nothing without a
+  // phone or when it cannot be read.
+  std::optional<QByteArray> ReadPicture(const QString& path);
 
  Q_SIGNALS:
   // The indicators (connection, status text, enabled commands) changed.
@@ -112,7 +115,6 @@ class PhoneController : public QObject {
   // Tells the window when a modem-mode phone appears or goes.
   void NoteModemPhone();
   void LoadMidletList();
-  std::optional<QByteArray> ReadPicture(const QString& path);
   void DeleteTemporaryFiles();
 
   OpenMenu& menu_;

@@ -71,6 +71,10 @@ QString DialogPrompts::SaveFileName(QWidget* owner, const QString& title, const 
   return QFileDialog::getSaveFileName(owner, title, QString(), filter);
 }
 
+QString DialogPrompts::FolderName(QWidget* owner, const QString& title, const QString& start) {
+  return QFileDialog::getExistingDirectory(owner, title, start);
+}
+
 int DialogPrompts::Exec(QDialog& dialog) {
   return dialog.exec();
 }

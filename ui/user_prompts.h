@@ -27,6 +27,8 @@ class UserPrompts {
   // `filter` in Qt's form: "CG1 binaries (*.bin *.smg);;All files (*)".
   virtual QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) = 0;
   virtual QString SaveFileName(QWidget* owner, const QString& title, const QString& filter) = 0;
+  // A folder dialog starting at `start`; empty when cancelled.
+  virtual QString FolderName(QWidget* owner, const QString& title, const QString& start) = 0;
   // Shows one of the program's own modal dialogs (the about box, the item properties) and
   // returns its result (QDialog::Accepted or Rejected).
   virtual int Exec(QDialog& dialog) = 0;
@@ -40,6 +42,7 @@ class DialogPrompts : public UserPrompts {
   int Choose(QWidget* owner, const UserMessage& question, const QStringList& buttons) override;
   QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) override;
   QString SaveFileName(QWidget* owner, const QString& title, const QString& filter) override;
+  QString FolderName(QWidget* owner, const QString& title, const QString& start) override;
   int Exec(QDialog& dialog) override;
 };
 

@@ -31,6 +31,7 @@ class UnattendedPrompts : public trellune::ui::UserPrompts {
   }
   QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
   QString SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+  QString FolderName(QWidget*, const QString&, const QString&) override { return {}; }
   int Exec(QDialog&) override { return 0; }
 };
 

@@ -10,8 +10,10 @@
 namespace trellune {
 
 // "Item summary:", an empty line, then one line per entry of the item's data (the MIDlet,
-// icon and phone-number lines once for their group), or "[Not modified]" for an item without
-// data. Empty for "Softkeys" and "Menu Root", which have no summary.
+// icon and phone-number lines once for their group), each followed by what it holds (the
+// titles with their languages, the URL, the icon paths or DRM numbers, ...), or "[Not
+// modified]" for an item without data; last the item's attributes. Empty for "Softkeys" and
+// "Menu Root", which have no summary.
 std::vector<std::string> ItemSummary(const MenuDocument& doc, const MenuNode& node);
 
 }  // namespace trellune

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mma/menu_ops.h"
+#include "mma/utf8.h"
 #include "mma/menu_writer.h"
 #include "mma/record_values.h"
 
@@ -48,24 +49,6 @@ const char* NameOfCode(std::uint8_t code) {
 
 // --- text conversions ---
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (c >> 18)));
-    out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
-
 // JSON strings are UTF-8 (nlohmann has already checked that they are valid).
 std::u32string DecodeUtf8(const std::string& s) {
   std::u32string out;
@@ -77,13 +60,6 @@ std::u32string DecodeUtf8(const std::string& s) {
     out.push_back(c);
     i += 1 + extra;
   }
-  return out;
-}
-
-// 8-bit texts of the file are shown as Latin-1, which maps every byte to one character.
-std::string Latin1ToUtf8(std::string_view s) {
-  std::string out;
-  for (char ch : s) AppendUtf8(out, static_cast<unsigned char>(ch));
   return out;
 }
 

@@ -426,7 +426,7 @@ void ItemDialogsTest::modifyItemInTheWindow() {
   QCOMPARE(phoneBook->Item.ItemType, std::uint8_t(3));
   QVERIFY(w.Editor().Document().ItemData[phoneBook->Item.Id]);
   QCOMPARE(h.Find<QPlainTextEdit>("TntMemo1")->toPlainText(),
-           QStringLiteral("Item summary:\n\nURL attached"));
+           QStringLiteral("Item summary:\n\nURL attached\n  URL: http://y\nAttributes: Protected (0x60)"));
   // A dialog that ends with no data empties the slot: "[Not modified]".
   h.prompts.onExec = [](QDialog& d) {
     Child<QComboBox>(d, "ItemFunction")->activated(int(ItemFunction::None));
@@ -436,7 +436,7 @@ void ItemDialogsTest::modifyItemInTheWindow() {
   w.ModifyItem(phoneBook);
   QVERIFY(!w.Editor().Document().ItemData[phoneBook->Item.Id]);
   QCOMPARE(h.Find<QPlainTextEdit>("TntMemo1")->toPlainText(),
-           QStringLiteral("Item summary:\n\n[Not modified]"));
+           QStringLiteral("Item summary:\n\n[Not modified]\nAttributes: Protected (0x60)"));
   // Enter on the selected item opens it too.
   h.prompts.onExec = nullptr;
   tree->setFocus();

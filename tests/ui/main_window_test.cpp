@@ -130,7 +130,7 @@ void MainWindowTest::startUpState() {
   }
   QStringList menus;
   for (QAction* a : w.menuBar()->actions()) menus << a->text();
-  QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Help"}));
+  QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Help"}));
   QStringList buttons;
   for (QAction* a : h.Find<QToolBar>("ToolBar1")->actions())
     if (!a->isSeparator() && !a->text().isEmpty() && a->isVisible()) buttons << a->objectName();
@@ -371,15 +371,24 @@ void MainWindowTest::statusAndSummary() {
   } cases[] = {
       {"Softkeys", {}},
       {"Menu Root", {}},
-      {"PhoneBook", {"Item summary:", "", "[Not modified]"}},
-      {"Smart: VoiceRecord", {"Item summary:", "", "Softkey name modified"}},
+      {"PhoneBook", {"Item summary:", "", "[Not modified]", "Attributes: Lockable (0x41)"}},
+      {"Smart: VoiceRecord",
+       {"Item summary:", "", "Softkey name modified", "  01 English US: Memo",
+        "Attributes: Lockable (0x41)"}},
+      // Each entry's line, then what it holds.
       {"~1",
-       {"Item summary:", "", "Name in menu modified", "Icon(s) modified [source: file]",
-        "URL attached"}},
+       {"Item summary:", "", "Name in menu modified", "  01 English US: Weather",
+        "Icon(s) modified [source: file]", "  Static icon: /a/mobile/picture/weather.gif",
+        "URL attached", "  URL: http://wap.example.com/weather",
+        "Attributes: Protected (0x60)"}},
       {"~2",
-       {"Item summary:", "", "Name in menu modified", "Icon(s) modified [source: DRM]",
-        "MIDlet attached"}},
-      {"MF-Music [SC]", {"Item summary:", "", "Shortcut data"}},
+       {"Item summary:", "", "Name in menu modified", "  01 English US: Snake",
+        "Icon(s) modified [source: DRM]", "  Static icon: DRM 300", "MIDlet attached",
+        "  MIDlet-1: Snake, /icon.png, com.example.Snake", "  MIDlet name: Snake",
+        "  MIDlet vendor: Example Games", "Attributes: Protected (0x60)"}},
+      {"MF-Music [SC]",
+       {"Item summary:", "", "Shortcut data", "  Shortcut: MF-Music",
+        "Attributes: Lockable (0x41)"}},
   };
   for (const Case& c : cases) {
     const QModelIndex at = indexOf(c.node);
@@ -725,6 +734,10 @@ void MainWindowTest::statusTextsNeverWidenTheWindow() {
   Harness h(ws);
   h.Show();
   MainWindow& w = *h.window;
+  // The window at its narrowest, as it opens without the preview beside the tree.
+  QAction* preview = h.Action("PhonePreviewToggle");
+  if (preview->isChecked()) preview->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   w.resize(462, 512);
   QTRY_COMPARE(w.width(), 462);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

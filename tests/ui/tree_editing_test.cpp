@@ -73,7 +73,11 @@ struct EditHarness : Harness {
     QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(tree->viewport(), &move);
     *accepted = move.isAccepted();
-    if (!drop) return;
+    if (!drop) {  // the pointer goes elsewhere, as a drag that is not dropped here does
+      QDragLeaveEvent leave;
+      QCoreApplication::sendEvent(tree->viewport(), &leave);
+      return;
+    }
     QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(tree->viewport(), &dropped);
   }
@@ -228,7 +232,7 @@ void TreeEditingTest::customItemsAndShortcuts() {
   h.Select(w.Editor().Tree().NodeAt(9));
   QCOMPARE(w.Editor().Tree().NodeAt(9)->Text, std::string("MF-Music [SC]"));
   QCOMPARE(h.Find<QPlainTextEdit>("TntMemo1")->toPlainText(),
-           QStringLiteral("Item summary:\n\nShortcut data"));
+           QStringLiteral("Item summary:\n\nShortcut data\n  Shortcut: MF-Music\nAttributes: Lockable (0x41)"));
 }
 
 void TreeEditingTest::keyboard() {

@@ -63,6 +63,10 @@ class ScriptedPrompts : public UserPrompts {
     shown.push_back({"save", title.toStdString(), filter.toStdString()});
     return Next();
   }
+  QString FolderName(QWidget*, const QString& title, const QString&) override {
+    shown.push_back({"folder", title.toStdString(), ""});
+    return Next();
+  }
   int Exec(QDialog& dialog) override {
     shown.push_back({"exec", dialog.objectName().toStdString(), "", MessageIcon::None});
     return onExec ? onExec(dialog) : QDialog::Rejected;

@@ -1,0 +1,72 @@
+#include "tree_filter.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListView>
+#include <QTreeView>
+#include <functional>
+
+#include "menu_tree_model.h"
+#include "mma/item_view.h"
+#include "open_menu.h"
+
+namespace trellune::ui {
+
+FilterField::FilterField(const QString& placeholder, QWidget* parent) : QLineEdit(parent) {
+  setPlaceholderText(placeholder);
+  setClearButtonEnabled(true);
+}
+
+void FilterField::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !text().isEmpty()) {
+    clear();
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+int FilterTree(QTreeView& view, const MenuTreeModel& model, const QString& text) {
+  const QString wanted = text.trimmed();
+  const MenuDocument& doc = model.Document();
+  int matches = 0;
+  // Whether the node or one below it matches; hides what does not.
+  std::function<bool(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+    bool any = false;
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+      const QModelIndex at = model.index(r, 0, parent);
+      const MenuNode* node = model.NodeOf(at);
+      bool match = wanted.isEmpty();
+      if (!match)
+        for (const std::string& s : ItemSearchTexts(doc, *node))
+          if (QString::fromStdString(s).contains(wanted, Qt::CaseInsensitive)) {
+            match = true;
+            break;
+          }
+      const bool below = visit(at);
+      matches += match && !wanted.isEmpty();
+      view.setRowHidden(r, parent, !match && !below);
+      if (below && !wanted.isEmpty()) view.expand(at);
+      any = any || match || below;
+    }
+    return any;
+  };
+  visit({});
+  return matches;
+}
+
+int FilterKinds(QComboBox& kinds, const QString& text) {
+  auto* list = qobject_cast<QListView*>(kinds.view());
+  const QString wanted = text.trimmed();
+  int shown = 0, first = -1;
+  for (int r = 0; r < kinds.count(); ++r) {
+    const bool match = wanted.isEmpty() || kinds.itemText(r).contains(wanted, Qt::CaseInsensitive);
+    if (list) list->setRowHidden(r, !match);
+    if (match && first < 0) first = r;
+    shown += match;
+  }
+  if (first >= 0 && list && list->isRowHidden(kinds.currentIndex())) kinds.setCurrentIndex(first);
+  return shown;
+}
+
+}  // namespace trellune::ui
