@@ -7,6 +7,7 @@
 #include <QUndoStack>
 #include <random>
 
+#include "full_menu.h"
 #include "mma/menu_editor.h"
 #include "open_menu.h"
 
@@ -18,42 +19,8 @@ extern std::size_t g_liveBytes;
 
 namespace {
 
-ItemProperties Properties(const MenuNode* node, int i) {
-  ItemProperties props;
-  props.data.emplace();
-  props.data->Entries.push_back(
-      MakeTitlesEntry(kMenuTitles, {{1, u"Menu item " + std::u16string(1, char16_t(u'A' + i % 26))},
-                                    {7, u"Menüpunkt"},
-                                    {6, u"Élément de menu"}}));
-  props.data->Entries.push_back(MakeIconFileEntry(3, u"/a/mobile/picture/icon.gif"));
-  props.data->Entries.push_back(MakeTextEntry(kUrlLink, "http://" + std::string(90, 'x')));
-  props.ItemType = node->Item.ItemType;
-  props.Attributes = node->Item.Attributes;
-  return props;
-}
-
-// 15 folders of 15 items and 5 items more, each with titles in three languages, an icon and
-// a URL.
-void MakeFullMenu(MenuEditor& editor) {
-  editor.NewMenu();
-  const MenuNode* root = editor.Tree().MenuRoot();
-  const int games = editor.Document().Kinds.FindKindIndex("Games");
-  const int camera = editor.Document().Kinds.FindKindIndex("Camera");
-  int n = 0;
-  for (int f = 0; f < 15; ++f) {
-    const MenuNode* folder = editor.Add(root, AddPlacement::SubitemLast, games).node;
-    editor.ApplyItemProperties(folder, Properties(folder, n++));
-    for (int i = 0; i < 15; ++i) {
-      const MenuNode* item = editor.Add(folder, AddPlacement::SubitemLast, camera).node;
-      editor.ApplyItemProperties(item, Properties(item, n++));
-    }
-  }
-  for (int i = 0; i < 5; ++i) {
-    const MenuNode* item = editor.Add(root, AddPlacement::SubitemLast, camera).node;
-    editor.ApplyItemProperties(item, Properties(item, n++));
-  }
-  editor.TakeChange();
-}
+using bench::FullMenuProperties;
+using bench::MakeFullMenu;
 
 // 200 edits at nodes picked by a fixed seed.
 void Edit200(OpenMenu& menu) {
@@ -72,7 +39,7 @@ void Edit200(OpenMenu& menu) {
       });
     } else if (i < 150) {
       const MenuNode* node = main();
-      menu.Step("Modify item", [&] { editor.ApplyItemProperties(node, Properties(node, i)); });
+      menu.Step("Modify item", [&] { editor.ApplyItemProperties(node, FullMenuProperties(node, i)); });
     } else if (i < 175) {
       const MenuNode* node = main();
       menu.Step("Replace", [&] { editor.Replace(node, radio); });
@@ -114,7 +81,7 @@ void UndoRedo(benchmark::State& state, int kind) {
       menu.Step("Move", [&] { editor.MoveDown(node); });
       break;
     case 1:
-      menu.Step("Modify item", [&] { editor.ApplyItemProperties(node, Properties(node, 1)); });
+      menu.Step("Modify item", [&] { editor.ApplyItemProperties(node, FullMenuProperties(node, 1)); });
       break;
     default:
       menu.Step("Delete item", [&] { editor.Delete(editor.Tree().NodeAt(kFirstMainPosition)); });

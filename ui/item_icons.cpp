@@ -27,14 +27,17 @@ QIcon Badge(QChar letter, QColor color) {
   return QIcon(pixmap);
 }
 
+// An item with no function of its own: a menu line, not a box that could pass for a check box.
 QIcon Plain() {
   QPixmap pixmap(32, 32);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(120, 120, 120), 2));
-  p.setBrush(QColor(235, 235, 235));
-  p.drawRoundedRect(QRectF(5, 5, 22, 22), 5, 5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(110, 125, 145));
+  p.drawRoundedRect(QRectF(3, 5, 26, 22), 5, 5);
+  p.setBrush(Qt::white);
+  for (int y : {10, 15, 20}) p.drawRoundedRect(QRectF(8, y, y == 20 ? 10 : 16, 2.5), 1, 1);
   return QIcon(pixmap);
 }
 

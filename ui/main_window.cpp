@@ -106,12 +106,15 @@ MainWindow::MainWindow(WindowSetup setup)
   KindsChanged();
   UpdateCommands();
   setAcceptDrops(true);
-  // The preview stands beside the window when the screen has room for both.
+  // The preview stands beside the window when the screen has room for both, and the tree
+  // widens to show the items' titles and functions beside their names when there is more.
   const int previewWidth = previewDock_->sizeHint().width();
   const QScreen* screen = this->screen();
-  const bool room = screen && screen->availableGeometry().width() >= 462 + previewWidth + 40;
+  const int available = screen ? screen->availableGeometry().width() - 40 : 0;
+  const bool room = available >= 462 + previewWidth;
   previewDock_->setVisible(room);
-  resize(462 + (room ? previewWidth : 0), 512);
+  const int wider = std::clamp(available - 462 - (room ? previewWidth : 0), 0, 300);
+  resize(462 + wider + (room ? previewWidth : 0), 512);
 }
 
 MainWindow::~MainWindow() {
@@ -245,24 +248,43 @@ void MainWindow::BuildWidgets() {
   model_ = new MenuTreeModel(*menu_, this);
   model_->SetPictures(pictures_);
   menuTree_->setModel(model_);
-  // The node's text whole; the title and the function as the room left allows.
-  menuTree_->header()->setSectionResizeMode(MenuTreeModel::kItemColumn,
-                                            QHeaderView::ResizeToContents);
-  menuTree_->header()->resizeSection(MenuTreeModel::kTitleColumn, 90);
-  connect(menuTree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+  connect(menuTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+    // An item selected by an edit (one added, dropped, or undone) shows though the filter
+    // would hide it: the user sees what the edit did.
+    if (current.isValid() && !IsShown(*menuTree_, current)) Reveal(*menuTree_, current);
     ShowSummary();
     UpdateStatus();
     if (preview_) preview_->SetSelection(actions_->SelectedNode());
   });
-  connect(treeFilter_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { FilterTree(*menuTree_, *model_, text); });
-  // Nodes that come and go meet the filter as the others did.
-  auto refilter = [this] {
-    if (!treeFilter_->text().isEmpty()) FilterTree(*menuTree_, *model_, treeFilter_->text());
+  connect(treeFilter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    const std::vector<const MenuNode*> matches = FilterTree(*menuTree_, *model_, text);
+    // No key may act on an item out of sight: a selection the filter hides gives way to the
+    // first match (or to none).
+    const QModelIndex current = menuTree_->currentIndex();
+    if (current.isValid() && !IsShown(*menuTree_, current))
+      actions_->SelectNode(matches.empty() ? nullptr : matches.front());
+    else if (current.isValid())
+      menuTree_->scrollTo(current);
+  });
+  // While a filter is on, what an edit adds or moves shows though it does not match (the
+  // user sees what the edit did), and so does the selection; the rest meet the filter again.
+  auto refilter = [this](const QModelIndex& parent = {}, int first = 0, int last = -1) {
+    if (treeFilter_->text().isEmpty()) return;
+    FilterTree(*menuTree_, *model_, treeFilter_->text());
+    for (int row = first; row <= last; ++row) Reveal(*menuTree_, model_->index(row, 0, parent));
+    const QModelIndex current = menuTree_->currentIndex();
+    if (current.isValid() && !IsShown(*menuTree_, current)) Reveal(*menuTree_, current);
   };
   connect(model_, &QAbstractItemModel::rowsInserted, this, refilter);
-  connect(model_, &QAbstractItemModel::rowsMoved, this, refilter);
-  connect(model_, &QAbstractItemModel::modelReset, this, refilter);
+  connect(model_, &QAbstractItemModel::rowsMoved, this,
+          [refilter](const QModelIndex& from, int first, int last, const QModelIndex& to,
+                     int row) {
+            // Moved down within their folder, the rows stand before `row` once they left.
+            const int at = from == to && row > last ? row - (last - first + 1) : row;
+            refilter(to, at, at + last - first);
+          });
+  connect(model_, &QAbstractItemModel::modelReset, this, [refilter] { refilter(); });
   treeColumn->addWidget(treeFilter_);
   treeColumn->addWidget(menuTree_, 1);
   treeColumn->setContentsMargins(0, 0, 0, 0);
@@ -308,6 +330,8 @@ void MainWindow::BuildWidgets() {
 
   connect(kindFilter_, &QLineEdit::textChanged, this,
           [this](const QString& text) { FilterKinds(*kindList_, text); });
+  // Enter in the field opens the list it narrowed, to choose from with the arrow keys.
+  connect(kindFilter_, &QLineEdit::returnPressed, kindList_, &QComboBox::showPopup);
   actions_ = new TreeActions(*menu_, *menuTree_, *model_, *kindList_, prompts_, this,
                              [this] { return phone_->DialogContext(); });
   connect(model_, &MenuTreeModel::Dropped, this, [this](const EditOutcome& outcome, bool newItem) {

@@ -78,10 +78,13 @@ QVariant MenuTreeModel::Decoration(const MenuNode& node) const {
   // The list icon is the one the phone draws this small.
   if (pictures_)
     if (const auto path = ItemPicture(doc, node, {2, 3, 4})) {
-      const QImage picture = pictures_->Picture(QString::fromStdString(*path));
+      const QString phonePath = QString::fromStdString(*path);
+      if (auto made = icons_.constFind(phonePath); made != icons_.constEnd()) return *made;
+      const QImage picture = pictures_->Picture(phonePath);
       if (!picture.isNull())
-        return QIcon(QPixmap::fromImage(
-            picture.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        return *icons_.insert(phonePath,
+                              QIcon(QPixmap::fromImage(picture.scaled(
+                                  16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
     }
   if (&node == editor_.Tree().SoftkeyContainer() || &node == editor_.Tree().MenuRoot())
     return FunctionIcon(ItemFunctionKind::Folder);
@@ -100,8 +103,13 @@ QVariant MenuTreeModel::data(const QModelIndex& index, int role) const {
           return Latin1(node->Text);
         case kTitleColumn:
           return QString::fromStdString(ItemTitle(doc, *node, language_));
-        default:
-          return QString::fromStdString(ItemFunctionText(doc, *node, language_));
+        default: {
+          // A URL may run to 255 characters: the column shows its start (the tooltip the
+          // whole), which also spares the view measuring text it would cut anyway.
+          QString text = QString::fromStdString(ItemFunctionText(doc, *node, language_));
+          if (text.size() > kShownFunction) text = text.left(kShownFunction - 1) + QChar(0x2026);
+          return text;
+        }
       }
     case Qt::DecorationRole:
       return index.column() == kItemColumn ? Decoration(*node) : QVariant();
@@ -136,6 +144,7 @@ void MenuTreeModel::RowChanged(const MenuNode& node) {
 }
 
 void MenuTreeModel::PictureLoaded(const QString& path) {
+  icons_.remove(path);  // loaded anew, or forgotten
   const std::string wanted = path.toStdString();
   editor_.Tree().ForEach([&](MenuNode& node) {
     if (ItemPicture(editor_.Document(), node, {2, 3, 4}) == wanted) RowChanged(node);

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <QIcon>
 
 #include "mma/menu_editor.h"
 
@@ -32,6 +34,8 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   Q_OBJECT
  public:
   enum Column { kItemColumn, kTitleColumn, kFunctionColumn, kColumnCount };
+  // The characters of a function's text the Function column shows, the last an ellipsis.
+  static constexpr int kShownFunction = 60;
 
   explicit MenuTreeModel(OpenMenu& menu, QObject* parent = nullptr);
   ~MenuTreeModel() override;
@@ -98,6 +102,9 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   QByteArray token_;
   std::uint8_t language_ = 1;
   PictureCache* pictures_ = nullptr;
+  // The phone pictures made 16-pixel icons, by phone path: a view asks for each row's icon
+  // whenever it measures or draws the row.
+  mutable QHash<QString, QIcon> icons_;
   mutable const MenuNode* dragged_ = nullptr;  // the node of this window's drag in progress
   bool moveSignalled_ = false;                 // beginMoveRows accepted the move being made
 };

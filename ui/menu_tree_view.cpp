@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QHeaderView>
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -15,6 +16,16 @@ MenuTreeView::MenuTreeView(QWidget* parent) : QTreeView(parent) {
   setDragDropMode(QAbstractItemView::DragDrop);
   // Drops go onto items (each goes just before the item it is dropped on), never between.
   setDragDropOverwriteMode(true);
+  // Every row is one line with a 16-pixel icon: the view need not measure each one, which
+  // keeps opening a full menu and "Expand all" quick.
+  setUniformRowHeights(true);
+}
+
+void MenuTreeView::setModel(QAbstractItemModel* model) {
+  QTreeView::setModel(model);
+  if (!model || model->columnCount() < 2) return;
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header()->resizeSection(1, 90);
 }
 
 void MenuTreeView::startDrag(Qt::DropActions) {

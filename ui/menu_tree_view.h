@@ -1,6 +1,7 @@
 // TreeView1 and ComboBox1 as drag sources and drop target. What a drag carries and what a
 // drop does are the model's (MenuTreeModel); the view adds what a user sees while dragging: a
 // folder hovered over opens, and closes again after the drop unless the item went into it.
+// The tree's columns: the node text whole, the title and the function in the room left.
 #pragma once
 
 #include <QDrag>
@@ -17,6 +18,7 @@ class MenuTreeView : public QTreeView {
   Q_OBJECT
  public:
   explicit MenuTreeView(QWidget* parent);
+  void setModel(QAbstractItemModel* model) override;
   // Runs a drag that started in the view; by default Qt's own drag loop (QDrag::exec). Tests
   // take the drag's data from here instead of waiting in that loop.
   void SetDragRunner(std::function<void(QDrag&)> runner) { runDrag_ = std::move(runner); }

@@ -1,6 +1,7 @@
 #include "phone_preview.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,7 +49,12 @@ QRect PhonePreview::ScreenRect() const {
 }
 
 PhoneScreen PhonePreview::Screen() const {
-  return ScreenFor(menu_.Document(), selected_);
+  return ScreenFor(menu_.Document(), held_ ? held_ : selected_);
+}
+
+void PhonePreview::Choose(const MenuNode* node, const MenuNode* folder) {
+  held_ = folder;
+  Q_EMIT Activated(node);
 }
 
 int PhonePreview::PerPage() const {
@@ -63,6 +69,9 @@ int PhonePreview::PageCount() const {
 
 void PhonePreview::SetSelection(const MenuNode* node) {
   selected_ = node;
+  // An entry chosen here stays shown among its neighbours, a folder too; a selection made
+  // elsewhere shows as the tree has it.
+  if (!node || node->Parent != held_) held_ = nullptr;
   // The page that holds the selected item.
   const PhoneScreen screen = Screen();
   const auto at = std::find(screen.entries.begin(), screen.entries.end(), node);
@@ -81,12 +90,18 @@ void PhonePreview::SetDisplayLanguage(std::uint8_t languageId) {
 }
 
 void PhonePreview::Changed() {
+  // A selection removed is none until the tree selects another; the folder held stays only
+  // while it holds the selection.
+  const MenuTree& tree = menu_.Document().Tree;
+  if (selected_ && !tree.Contains(selected_)) selected_ = nullptr;
+  if (held_ && (!tree.Contains(held_) || !selected_ || selected_->Parent != held_)) held_ = nullptr;
   page_ = std::min(page_, PageCount() - 1);
   update();
 }
 
 void PhonePreview::AfterReset() {
   selected_ = nullptr;
+  held_ = nullptr;
   page_ = 0;
   update();
 }
@@ -222,15 +237,19 @@ void PhonePreview::paintEvent(QPaintEvent*) {
 void PhonePreview::mousePressEvent(QMouseEvent* event) {
   const int at = EntryAt(event->position().toPoint());
   if (at < 0) return QWidget::mousePressEvent(event);
-  Q_EMIT Activated(Screen().entries[std::size_t(at)]);
+  const PhoneScreen screen = Screen();
+  Choose(screen.entries[std::size_t(at)], screen.folder);
 }
 
 void PhonePreview::mouseDoubleClickEvent(QMouseEvent* event) {
   const int at = EntryAt(event->position().toPoint());
   if (at < 0) return;
-  const MenuNode* node = Screen().entries[std::size_t(at)];
+  Open(Screen().entries[std::size_t(at)]);
+}
+
+void PhonePreview::Open(const MenuNode* node) {
   // A folder opens: its first item is selected, so the screen shows the folder's items.
-  if (node->HasChildren()) Q_EMIT Activated(node->Children.front().get());
+  if (node->HasChildren()) Choose(node->Children.front().get(), node);
 }
 
 void PhonePreview::TurnPage(int by) {
@@ -239,12 +258,48 @@ void PhonePreview::TurnPage(int by) {
 }
 
 void PhonePreview::keyPressEvent(QKeyEvent* event) {
+  // The keys move through the entries as the phone's joystick does: a step in the grid or
+  // the list, Enter into a folder, Backspace back out of it.
+  const PhoneScreen screen = Screen();
+  const int count = int(screen.entries.size());
+  const auto at = std::find(screen.entries.begin(), screen.entries.end(), selected_);
+  const int current = at == screen.entries.end() ? -1 : int(at - screen.entries.begin());
+  const int row = mode_ == Mode::Grid ? kGridColumns : 1;
+  auto go = [&](int to) {
+    if (count > 0) Choose(screen.entries[std::size_t(std::clamp(to, 0, count - 1))], screen.folder);
+  };
   switch (event->key()) {
     case Qt::Key_PageDown:
       TurnPage(1);
       break;
     case Qt::Key_PageUp:
       TurnPage(-1);
+      break;
+    case Qt::Key_Right:
+      go(current + 1);
+      break;
+    case Qt::Key_Left:
+      go(current < 0 ? 0 : current - 1);
+      break;
+    case Qt::Key_Down:
+      go(current < 0 ? 0 : current + row);
+      break;
+    case Qt::Key_Up:
+      go(current < 0 ? 0 : current - row);
+      break;
+    case Qt::Key_Home:
+      go(0);
+      break;
+    case Qt::Key_End:
+      go(count - 1);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (current >= 0) Open(screen.entries[std::size_t(current)]);
+      break;
+    case Qt::Key_Backspace:
+      if (screen.folder && screen.folder != menu_.Document().Tree.MenuRoot())
+        Choose(screen.folder, screen.folder->Parent);
       break;
     default:
       QWidget::keyPressEvent(event);

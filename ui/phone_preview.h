@@ -3,8 +3,10 @@
 // (3 columns, pages of 9) or as a list, each entry with its title in the display language and
 // its picture (the phone's, a local copy's, or a placeholder), and the softkey bar below with
 // the left and right softkeys' titles. It follows the selection and every change of the menu,
-// undo and options included. A click selects the entry's item in the tree; a double-click on
-// a folder opens it.
+// undo and options included. A click selects the entry's item in the tree (a folder chosen
+// here stays shown among its neighbours); a double-click or Enter on a folder opens it,
+// Backspace goes back out; the arrow keys, Home and End move through the entries, Page Up and
+// Page Down through the pages.
 #pragma once
 
 #include <QWidget>
@@ -71,10 +73,15 @@ class PhonePreview : public QWidget, private MenuEditListener {
   // The entry under a point of the widget, or -1.
   int EntryAt(const QPoint& at) const;
   void TurnPage(int by);
+  // Selects `node` in the tree, the screen showing `folder`'s entries.
+  void Choose(const MenuNode* node, const MenuNode* folder);
+  void Open(const MenuNode* node);
 
   OpenMenu& menu_;
   PictureCache& pictures_;
   const MenuNode* selected_ = nullptr;
+  // The folder shown while the selection is one of its entries chosen here, else none.
+  const MenuNode* held_ = nullptr;
   Mode mode_ = Mode::Grid;
   std::uint8_t language_ = 1;
   int page_ = 0;

@@ -26,10 +26,11 @@ void FilterField::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
 }
 
-int FilterTree(QTreeView& view, const MenuTreeModel& model, const QString& text) {
+std::vector<const MenuNode*> FilterTree(QTreeView& view, const MenuTreeModel& model,
+                                        const QString& text) {
   const QString wanted = text.trimmed();
   const MenuDocument& doc = model.Document();
-  int matches = 0;
+  std::vector<const MenuNode*> matches;
   // Whether the node or one below it matches; hides what does not.
   std::function<bool(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
     bool any = false;
@@ -43,8 +44,8 @@ int FilterTree(QTreeView& view, const MenuTreeModel& model, const QString& text)
             match = true;
             break;
           }
+      if (match && !wanted.isEmpty()) matches.push_back(node);
       const bool below = visit(at);
-      matches += match && !wanted.isEmpty();
       view.setRowHidden(r, parent, !match && !below);
       if (below && !wanted.isEmpty()) view.expand(at);
       any = any || match || below;
@@ -53,6 +54,19 @@ int FilterTree(QTreeView& view, const MenuTreeModel& model, const QString& text)
   };
   visit({});
   return matches;
+}
+
+bool IsShown(const QTreeView& view, const QModelIndex& index) {
+  for (QModelIndex at = index; at.isValid(); at = at.parent())
+    if (view.isRowHidden(at.row(), at.parent())) return false;
+  return index.isValid();
+}
+
+void Reveal(QTreeView& view, const QModelIndex& index) {
+  for (QModelIndex at = index; at.isValid(); at = at.parent()) {
+    view.setRowHidden(at.row(), at.parent(), false);
+    if (at != index) view.expand(at);
+  }
 }
 
 int FilterKinds(QComboBox& kinds, const QString& text) {

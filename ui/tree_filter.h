@@ -4,9 +4,14 @@
 #pragma once
 
 #include <QLineEdit>
+#include <vector>
 
 class QComboBox;
 class QTreeView;
+
+namespace trellune {
+struct MenuNode;
+}
 
 namespace trellune::ui {
 
@@ -22,8 +27,14 @@ class FilterField : public QLineEdit {
 };
 
 // Hides the nodes that neither match `text` nor hold a match, and opens the folders above the
-// matches; an empty text shows every node again. Returns the matches.
-int FilterTree(QTreeView& view, const MenuTreeModel& model, const QString& text);
+// matches; an empty text shows every node again. Returns the matches, in tree order.
+std::vector<const MenuNode*> FilterTree(QTreeView& view, const MenuTreeModel& model,
+                                        const QString& text);
+
+// Whether the filter left the node at `index` and every folder above it shown.
+bool IsShown(const QTreeView& view, const QModelIndex& index);
+// Shows the node at `index` and the folders above it, opened, whatever the filter says.
+void Reveal(QTreeView& view, const QModelIndex& index);
 
 // Hides the entries of the list's popup that do not contain `text`; the choice moves to the
 // first that does when it was hidden. Returns the entries shown.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QImage>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdlib>
@@ -150,8 +151,17 @@ int main(int argc, char** argv) {
   if (!shot.isEmpty()) {
     QObject::connect(&window, &trellune::ui::MainWindow::StartedUp, &window, [&] {
       QTimer::singleShot(0, &window, [&] {
+        // Drawing asks for the phone's pictures, which load after it: draw again until the
+        // picture no longer changes.
         QApplication::processEvents();
-        const bool saved = window.grab().save(shot, "PNG");
+        QImage picture = window.grab().toImage();
+        for (int round = 0; round < 8; ++round) {
+          QApplication::processEvents();
+          QImage again = window.grab().toImage();
+          if (again == picture) break;
+          picture = std::move(again);
+        }
+        const bool saved = picture.save(shot, "PNG");
         if (!saved) std::cerr << "trellune: cannot write " << shot.toStdString() << '\n';
         QApplication::exit(saved ? 0 : 1);
       });

@@ -31,12 +31,8 @@ void MenuEditor::RemoveListener(MenuEditListener* listener) {
 }
 
 MenuNode* MenuEditor::Find(const MenuNode* node) const {
-  MenuNode* found = nullptr;
-  if (node && doc_.Tree.Contains(node))
-    doc_.Tree.ForEach([&](MenuNode& n) {
-      if (&n == node) found = &n;
-    });
-  return found;
+  // A node the tree holds is one of its own, which the editor may change.
+  return doc_.Tree.Contains(node) ? const_cast<MenuNode*>(node) : nullptr;
 }
 
 // --- predicates ---

@@ -551,7 +551,9 @@ TEST_F(CliPhone, PullPushRestartAndPictures) {
   Result pictures = Phone("pictures");
   EXPECT_EQ(pictures.code, 0);
   EXPECT_EQ(pictures.out,
-            "43\t/a/mobile/picture/Games.GIF\n43\t/a/mobile/picture/weather.gif\n"
+            "201\t/a/mobile/picture/Games.GIF\n178\t/a/mobile/picture/settings.gif\n"
+            "195\t/a/mobile/picture/tools.gif\n418\t/a/mobile/picture/weather.gif\n"
+            "409\t/a/mobile/picture/web.gif\n"
             "43\t/c/pictures/icons/star.gif\n43\t/c/pictures/sunset.gif\n");
 }
 
