@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -847,6 +848,10 @@ TEST(MenuEditor, EveryChangeUndoesAndRedoesExactly) {
   const std::string dir = testing::TempDir();
   const std::string narrow = dir + "UndoNarrow.prf";
   std::ofstream(narrow) << "[mma_ucp format]\r\n22 06 1\r\n[mma items]\r\nGames\r\nRadio\r\n";
+  struct Removed {
+    const std::string& path;
+    ~Removed() { std::remove(path.c_str()); }
+  } removed{narrow};
   const MenuDocument first = e.Document();
   std::vector<MenuChange> history;
   int profiles = 0;

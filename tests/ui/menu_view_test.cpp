@@ -497,6 +497,21 @@ void MenuViewTest::windowWithTheDemoPhone() {
   QVERIFY(filter->text().isEmpty() && !tree->isRowHidden(0, {}));
   QVERIFY(IsShown(*tree, model->IndexOf(menuTree.NodeAt(18))));
 
+  // The field over "Available mma items" narrows its list to the kinds that hold the text.
+  auto* kinds = h->Find<QComboBox>("ComboBox1");
+  int holding = 0;
+  for (int r = 0; r < kinds->count(); ++r)
+    holding += kinds->itemText(r).contains(QLatin1String("phone"), Qt::CaseInsensitive);
+  QVERIFY(holding > 0 && holding < kinds->count());
+  QTest::keyClicks(h->Find<QLineEdit>("KindFilter"), QStringLiteral("PHONE"));
+  auto* kindRows = qobject_cast<QListView*>(kinds->view());
+  int shown = 0;
+  for (int r = 0; r < kinds->count(); ++r) shown += !kindRows->isRowHidden(r);
+  QCOMPARE(shown, holding);
+  QVERIFY(kinds->currentText().contains(QLatin1String("phone"), Qt::CaseInsensitive));
+  QTest::keyClick(h->Find<QLineEdit>("KindFilter"), Qt::Key_Escape);
+  QVERIFY(!kindRows->isRowHidden(0) && !kindRows->isRowHidden(kinds->count() - 1));
+
   // View > Expand all, Collapse all.
   h->Action("ExpandAll")->trigger();
   QVERIFY(tree->isExpanded(model->IndexOf(menuTree.NodeAt(11))));  // WebAccess
