@@ -123,6 +123,40 @@ Verdict MenuEditor::CanApplyItemProperties(const MenuNode* at, const ItemPropert
   return DataRoom(ComputeDataLength(props.data, doc_.Options.saveAllData), at);
 }
 
+Verdict MenuEditor::CanPaste(const MenuNode* at, PastePlacement placement,
+                             const Subtree& nodes) const {
+  if (Verdict v = CanAdd(at, placement == PastePlacement::LastSubitem ? AddPlacement::SubitemLast
+                                                                      : AddPlacement::ItemBefore);
+      !v)
+    return v;
+  // Records: the fixed root record, every node, and the copy's.
+  if (doc_.Tree.Count() + 1 + nodes.Count() > kMaxRecords)
+    return Verdict::Refuse(nodes.Count() == 1 ? std::string(kMenuFull)
+                                              : std::string(kMenuFull) + "; the copy holds " +
+                                                    std::to_string(nodes.Count()) + " items");
+  std::uint32_t bytes = 0;
+  std::optional<std::string> problem;
+  std::function<void(const Subtree&)> check = [&](const Subtree& t) {
+    if (problem) return;
+    const std::string& name = t.Node.Item.Name;
+    if (!IsCustomName(name) && doc_.Kinds.FindKindIndex(name) >= doc_.Kinds.KnownKindCount) {
+      problem = "The active profile does not know the kind \"" + name + "\"";
+      return;
+    }
+    if (t.Node.Data) {
+      if (auto bad = CheckItemDataBlock(*t.Node.Data)) {
+        problem = std::move(bad);
+        return;
+      }
+      bytes += ComputeDataLength(t.Node.Data, doc_.Options.saveAllData);
+    }
+    for (const Subtree& child : t.Children) check(child);
+  };
+  check(nodes);
+  if (problem) return Verdict::Refuse(*problem);
+  return DataRoom(bytes, nullptr);
+}
+
 Verdict MenuEditor::CanDelete(const MenuNode* at) const {
   if (!Find(at)) return Verdict::Refuse(kNoNode);
   if (PositionOf(at) < kFirstMainPosition)
@@ -391,6 +425,53 @@ EditOutcome MenuEditor::DropKind(int kindIndex, const MenuNode* target) {
   if (Verdict v = CanDropKind(kindIndex, target); !v) return Refused(v);
   MenuNode* before = Find(target);
   return InsertFromList(before->Parent, doc_.Tree.IndexOf(before), kindIndex, false);
+}
+
+EditOutcome MenuEditor::Paste(const MenuNode* at, PastePlacement placement, Subtree nodes) {
+  if (Verdict v = CanPaste(at, placement, nodes); !v) return Refused(v);
+  MenuNode* node = Find(at);
+  MenuChange change = Begin();  // before the custom counter moves on
+  // The copy's custom items are new items of this menu: numbered on from its counter.
+  std::function<void(Subtree&)> rename = [&](Subtree& t) {
+    if (IsCustomName(t.Node.Item.Name)) {
+      ++doc_.CustomItemCount;
+      t.Node.Item.Name = "~" + std::to_string(doc_.CustomItemCount);
+      t.Node.Text = t.Node.Item.Name;
+    }
+    for (Subtree& child : t.Children) rename(child);
+  };
+  rename(nodes);
+  const bool asChild = placement == PastePlacement::LastSubitem;
+  MenuNode* parent = asChild ? node : node->Parent;
+  const std::size_t row = asChild ? node->Children.size()
+                          : doc_.Tree.IndexOf(node) + (placement == PastePlacement::After ? 1 : 0);
+  const std::size_t parentPosition = PositionOf(parent);
+  // Given a subitem, an item becomes a folder, as an added subitem makes it.
+  const bool becomesFolder = asChild && parent != doc_.Tree.MenuRoot();
+  if (becomesFolder) {
+    change.ItemsBefore.emplace_back(parentPosition, CaptureItem(*parent, doc_.ItemData));
+    const TMMAItem before = parent->Item;
+    MakeFolder(doc_, *parent);
+    if (!(parent->Item == before)) Notify([&](MenuEditListener& l) { l.ItemChanged(*parent); });
+  }
+  MenuNode* pasted = InsertAt(parentPosition, row, nodes);
+  std::function<void(MenuNode&)> attach = [&](MenuNode& n) {
+    if (n.Item.HasData && doc_.ItemData[n.Item.Id]) {
+      AttachData(doc_, n);
+      ++doc_.DataItemCount;
+    }
+    for (const auto& child : n.Children) attach(*child);
+  };
+  attach(*pasted);
+  change.Inserted = MenuChange::Insertion{parentPosition, doc_.Tree.IndexOf(pasted),
+                                          CaptureSubtree(*pasted, doc_.ItemData)};
+  if (becomesFolder)
+    change.ItemsAfter.emplace_back(parentPosition, CaptureItem(*parent, doc_.ItemData));
+  Keep(std::move(change));
+  EditOutcome out;
+  out.done = true;
+  out.node = pasted;
+  return out;
 }
 
 // --- the whole menu ---

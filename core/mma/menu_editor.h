@@ -27,6 +27,13 @@
 
 namespace trellune {
 
+// Where a pasted copy goes.
+enum class PastePlacement {
+  Before,       // just before the node
+  After,        // just after it (a duplicate)
+  LastSubitem,  // as the node's last subitem
+};
+
 enum class AddPlacement {
   SubitemFirst,  // "Add subitem" -> "Add First": first child of the node
   SubitemLast,   // "Add subitem" -> "Add Last": last child of the node
@@ -122,6 +129,9 @@ class MenuEditor {
   Verdict CanDropNode(const MenuNode* dragged, const MenuNode* target) const;
   Verdict CanDropKind(const MenuNode* target) const;
   Verdict CanDropKind(int kindIndex, const MenuNode* target) const;
+  // Whether a copy of `nodes` may go in at `at`: where an item could be added, room for every
+  // node of the copy, kinds the active list knows, its data within the file's bytes.
+  Verdict CanPaste(const MenuNode* at, PastePlacement placement, const Subtree& nodes) const;
 
   // --- Commands. Each checks its predicate first; every structural change ends with the
   // renumbering that keeps records, index fields and data slots in agreement. ---
@@ -141,6 +151,10 @@ class MenuEditor {
   EditOutcome DropNode(const MenuNode* dragged, const MenuNode* target);
   // A kind of the list dropped on `target`: a new item just before it.
   EditOutcome DropKind(int kindIndex, const MenuNode* target);
+  // A copy of a subtree (of this menu or another, as SubtreeFromJson gives it) put in at
+  // `at`, all its data with it; its custom items take the next "~N" names. The outcome's node
+  // is the copy.
+  EditOutcome Paste(const MenuNode* at, PastePlacement placement, Subtree nodes);
 
   // --- The whole menu. A read or an import that fails leaves the document as it was. ---
 
@@ -185,7 +199,6 @@ class MenuEditor {
   // Bytes of attached data the menu would write, leaving out one node's.
   std::uint32_t DataBytesWithout(const MenuNode* left) const;
   Verdict DataRoom(std::uint32_t extra, const MenuNode* replaced) const;
-  Verdict BlockCheck(const ItemDataBlock& block) const;
 
   // Inserts a new item node of kind kindIndex in parent's run at row; the caller has checked.
   EditOutcome InsertFromList(MenuNode* parent, std::size_t row, int kindIndex, bool asChild);

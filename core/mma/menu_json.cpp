@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -682,6 +683,25 @@ class Importer {
   // Every node is a record, and record 0 is the file's fixed root record.
   static constexpr std::size_t kMaxNodes = kMaxRecords - 1;
 
+ public:
+  // One main item and its subtree, taken out of the scratch document as the editor holds
+  // nodes it puts in: values, texts and blocks.
+  Subtree ImportItem(const Json& j) {
+    MenuNode* node = ReadNode(j, nullptr, "item", Role::Main);
+    std::function<Subtree(const MenuNode&)> take = [&](const MenuNode& n) {
+      Subtree t;
+      t.Node.Item = n.Item;
+      t.Node.Text = NodeTextFor(kinds_, n.Item.Name, kFirstMainPosition);
+      for (auto& [owner, block] : pending_)
+        if (owner == &n) t.Node.Data = block;
+      for (const auto& child : n.Children) t.Children.push_back(take(*child));
+      return t;
+    };
+    return take(*node);
+  }
+
+ private:
+
   MenuDocument& doc_;
   const KindList& kinds_;
   std::size_t nodes_ = 0;
@@ -692,6 +712,12 @@ class Importer {
 
 Json SubtreeToJson(const MenuDocument& doc, const MenuNode& node) {
   return NodeToJson(doc, node, false);
+}
+
+Subtree SubtreeFromJson(const Json& item, const MenuDocument& doc) {
+  MenuDocument scratch;
+  scratch.Options = doc.Options;
+  return Importer(scratch, doc.Kinds).ImportItem(item);
 }
 
 Json MenuToJson(const MenuDocument& doc) {

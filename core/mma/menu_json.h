@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "mma/menu_change.h"
 #include "mma/menu_document.h"
 
 namespace trellune {
@@ -31,6 +32,12 @@ Json MenuToJson(const MenuDocument& doc);
 
 // One node of the menu and everything below it, in the form MenuToJson gives each item.
 Json SubtreeToJson(const MenuDocument& doc, const MenuNode& node);
+
+// One main item of the JSON form (as SubtreeToJson gives it) and everything below it, as the
+// editor puts such nodes in: checked as an import checks a main item against doc's options,
+// node texts from doc's kinds (whether the kinds are in doc's list is the editor's to say).
+// MenuJsonError when it is no such item.
+Subtree SubtreeFromJson(const Json& item, const MenuDocument& doc);
 
 // Replaces doc's tree and data with the menu of the JSON and takes its save options and
 // custom counter. Node texts are derived from the names with doc's kind list. On error

@@ -189,27 +189,29 @@ void InsertItem(MenuDocument& doc, bool isCustom, MenuNode& node, bool asChild) 
   item.Group = kGroupMain;
   item.Attributes = item_attributes::kNewItem;
 
-  if (asChild) {
-    TMMAItem& folder = parent->Item;
-    if (folder.ItemType != item_type::kFolder) {
-      folder.ItemType = item_type::kFolder;
-      folder.ChildIndex = kNoIndex;
-    }
-    auto& slot = doc.ItemData[folder.Id];
-    if (folder.HasData && slot) {
-      std::erase_if(slot->Entries,
-                    [](const ItemDataEntry& e) { return !KeptWhenBecomingFolder(e.TypeCode); });
-      if (!slot->Entries.empty()) {
-        folder.DataLength =
-            static_cast<std::uint16_t>(ComputeDataLength(slot, doc.Options.saveAllData));
-      } else {
-        slot.reset();
-        folder.HasData = false;
-        folder.DataLength = 0;
-      }
+  if (asChild) MakeFolder(doc, *parent);
+  RenumberItems(doc);
+}
+
+void MakeFolder(MenuDocument& doc, MenuNode& node) {
+  TMMAItem& folder = node.Item;
+  if (folder.ItemType != item_type::kFolder) {
+    folder.ItemType = item_type::kFolder;
+    folder.ChildIndex = kNoIndex;
+  }
+  auto& slot = doc.ItemData[folder.Id];
+  if (folder.HasData && slot) {
+    std::erase_if(slot->Entries,
+                  [](const ItemDataEntry& e) { return !KeptWhenBecomingFolder(e.TypeCode); });
+    if (!slot->Entries.empty()) {
+      folder.DataLength =
+          static_cast<std::uint16_t>(ComputeDataLength(slot, doc.Options.saveAllData));
+    } else {
+      slot.reset();
+      folder.HasData = false;
+      folder.DataLength = 0;
     }
   }
-  RenumberItems(doc);
 }
 
 bool ReplaceItemKind(MenuDocument& doc, MenuNode& node, bool isCustom, std::string_view kindName) {

@@ -32,6 +32,10 @@ void AttachData(MenuDocument& doc, MenuNode& node);
 // of the selected node (which then becomes a folder and loses its function data).
 void InsertItem(MenuDocument& doc, bool isCustom, MenuNode& node, bool asChild);
 
+// The node, given a subitem, becomes a folder: type 1, and its function data goes (titles and
+// icons stay). The caller renumbers.
+void MakeFolder(MenuDocument& doc, MenuNode& node);
+
 // Changes the kind of the node's item; its attached data is dropped. Returns true when the
 // item became custom, so the caller opens the properties dialog on it.
 bool ReplaceItemKind(MenuDocument& doc, MenuNode& node, bool isCustom, std::string_view kindName);

@@ -693,7 +693,7 @@ class RandomEdits {
   // when `allowNew`).
   EditOutcome Step(int& command, bool allowNew = true) {
     EditOutcome out;
-    command = Pick(12);
+    command = Pick(13);
     switch (command) {
       case 0:
         return e_.Add(Node(), AddPlacement(Pick(4)), Kind());
@@ -745,6 +745,19 @@ class RandomEdits {
             break;
         }
         return out;
+      case 11: {
+        // A copy of a node pasted somewhere, through its JSON form as the clipboard has it.
+        const MenuNode* from = Node();
+        if (!from || e_.Tree().PositionOf(from) < kFirstMainPosition) return out;
+        try {
+          Subtree copy = SubtreeFromJson(
+              ParseMenuJson(SubtreeToJson(e_.Document(), *from).dump()), e_.Document());
+          return e_.Paste(Node(), PastePlacement(Pick(3)), std::move(copy));
+        } catch (const MenuJsonError& error) {  // e.g. a long kind name in a 22-byte menu
+          out.refusal = error.what();
+          return out;
+        }
+      }
       default:
         if (allowNew && Pick(100) == 0) e_.NewMenu();
         return out;
