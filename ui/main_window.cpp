@@ -31,6 +31,7 @@
 
 #include "about_box.h"
 #include "io/file_io.h"
+#include "item_clipboard.h"
 #include "itemdata/language_table.h"
 #include "menu_tree_model.h"
 #include "menu_tree_view.h"
@@ -205,9 +206,9 @@ void MainWindow::BuildActions() {
       {FileNew1, FileOpen1, FileSave1, PhoneOpen, PhoneSave, PhoneRestart, PhoneConnect});
   file->addSeparator();
   file->addAction(FileExit1);
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  edit->setObjectName(QStringLiteral("Edit1"));
-  edit->addActions({EditUndo1, EditRedo1});
+  editMenu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
+  editMenu_->setObjectName(QStringLiteral("Edit1"));
+  editMenu_->addActions({EditUndo1, EditRedo1});
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("Help1"));
   help->addAction(HelpAbout1);
@@ -334,6 +335,16 @@ void MainWindow::BuildWidgets() {
   connect(kindFilter_, &QLineEdit::returnPressed, kindList_, &QComboBox::showPopup);
   actions_ = new TreeActions(*menu_, *menuTree_, *model_, *kindList_, prompts_, this,
                              [this] { return phone_->DialogContext(); });
+  // Cut, Copy, Paste, Paste as subitem and Duplicate: in the Edit menu and the tree's menu.
+  clipboard_ = new ItemClipboard(*menu_, *actions_, *menuTree_, prompts_, this);
+  const QList<QAction*> clipboardActions{clipboard_->Cut(), clipboard_->Copy(),
+                                         clipboard_->Paste(), clipboard_->PasteSubitem(),
+                                         clipboard_->Duplicate()};
+  for (QMenu* menu : {editMenu_, actions_->PopupMenu2()}) {
+    menu->addSeparator();
+    menu->addActions(clipboardActions);
+    connect(menu, &QMenu::aboutToShow, clipboard_, &ItemClipboard::Update);
+  }
   connect(model_, &MenuTreeModel::Dropped, this, [this](const EditOutcome& outcome, bool newItem) {
     if (newItem)
       actions_->Added(outcome, true);

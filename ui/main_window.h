@@ -23,6 +23,7 @@ class QActionGroup;
 class QDockWidget;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QTimer;
 class QToolBar;
@@ -31,6 +32,7 @@ class QUndoStack;
 namespace trellune::ui {
 
 class FilterField;
+class ItemClipboard;
 class KindListBox;
 class MenuTreeModel;
 class PhonePreview;
@@ -161,6 +163,8 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   PhoneController* phone_ = nullptr;
   MenuTreeModel* model_ = nullptr;
   TreeActions* actions_ = nullptr;
+  ItemClipboard* clipboard_ = nullptr;
+  QMenu* editMenu_ = nullptr;
   bool kindListEnabled_ = false;
   bool shown_ = false;
   bool startedUp_ = false;

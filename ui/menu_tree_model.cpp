@@ -172,9 +172,7 @@ QMimeData* MenuTreeModel::mimeData(const QModelIndexList& indexes) const {
   const MenuNode* node = indexes.isEmpty() ? nullptr : NodeOf(indexes.front());
   if (!node || !editor_.CanDrag(node)) return nullptr;
   dragged_ = node;
-  auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(kItemMime),
-                QByteArray::fromStdString(SubtreeToJson(editor_.Document(), *node).dump()));
+  QMimeData* data = ItemMimeData(editor_.Document(), *node);
   data->setData(QString::fromLatin1(kDragSourceMime), token_);
   return data;
 }
@@ -203,13 +201,30 @@ const MenuNode* MenuTreeModel::DropTarget(int row, const QModelIndex& parent) co
   return NodeOf(index(row, 0, parent));
 }
 
+const Subtree* MenuTreeModel::ForeignCopy(const QMimeData* data) const {
+  const QByteArray json = data->data(QString::fromLatin1(kItemMime));
+  if (json != foreignJson_ || json.isEmpty()) {
+    foreignJson_ = json;
+    try {
+      foreignCopy_ = SubtreeOfMimeData(*data, editor_.Document());
+    } catch (const MenuJsonError&) {
+      foreignCopy_.reset();
+    }
+  }
+  return foreignCopy_ ? &*foreignCopy_ : nullptr;
+}
+
 bool MenuTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
                                     const QModelIndex& parent) const {
-  // A node or a kind means something only in the window it came from.
   const MenuNode* target = DropTarget(row, parent);
-  if (!target || !IsOwn(data)) return false;
-  if (data->hasFormat(QString::fromLatin1(kItemMime)))
-    return bool(editor_.CanDropNode(dragged_, target));
+  if (!target || !data) return false;
+  if (data->hasFormat(QString::fromLatin1(kItemMime))) {
+    // This window's item moves; one from elsewhere (its node means nothing here) is copied.
+    if (IsOwn(data)) return bool(editor_.CanDropNode(dragged_, target));
+    const Subtree* copy = ForeignCopy(data);
+    return copy && editor_.CanPaste(target, PastePlacement::Before, *copy);
+  }
+  // A kind goes by its name, which any window's list may hold.
   if (data->hasFormat(QString::fromLatin1(kKindMime)))
     return bool(editor_.CanDropKind(KindOf(data), target));
   return false;
@@ -219,11 +234,19 @@ bool MenuTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, i
                                  const QModelIndex& parent) {
   if (!canDropMimeData(data, action, row, column, parent)) return false;
   const MenuNode* target = DropTarget(row, parent);
-  if (data->hasFormat(QString::fromLatin1(kItemMime))) {
+  if (data->hasFormat(QString::fromLatin1(kItemMime)) && IsOwn(data)) {
     const MenuNode* node = std::exchange(dragged_, nullptr);
     Q_EMIT Dropped(
         menu_.Step(QStringLiteral("Move item"), [&] { return editor_.DropNode(node, target); }),
         false);
+  } else if (data->hasFormat(QString::fromLatin1(kItemMime))) {
+    Subtree copy = *ForeignCopy(data);
+    Q_EMIT Dropped(menu_.Step(QStringLiteral("Copy item"),
+                              [&] {
+                                return editor_.Paste(target, PastePlacement::Before,
+                                                     std::move(copy));
+                              }),
+                   true);
   } else {
     const int kind = KindOf(data);
     Q_EMIT Dropped(

@@ -3,15 +3,17 @@
 // become the matching model signals, so a view keeps its open folders and selection across
 // edits, undo and redo. Three columns tell the items apart: the node's text, its title in the
 // display language, and its function; each node has an icon (its phone picture, or one per
-// kind of function) and the item summary as its tooltip. Drag and drop is the model's too: a drag carries the dragged item's
-// subtree as JSON (or a kind's name) with the window's token, and a drop is asked of the
-// editing layer's predicates and made as one step of the history.
+// kind of function) and the item summary as its tooltip. Drag and drop is the model's too: a
+// drag carries the dragged item's subtree as JSON (or a kind's name) with the window's token,
+// and a drop is asked of the editing layer's predicates and made as one step of the history:
+// an item of this window moves, one from another window or program is copied in.
 #pragma once
 
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QIcon>
 
+#include "item_clipboard.h"
 #include "mma/menu_editor.h"
 
 namespace trellune::ui {
@@ -19,11 +21,9 @@ namespace trellune::ui {
 class OpenMenu;
 class PictureCache;
 
-// A drag's payload: an item of a tree with its subtree ("application/x-trellune-menu-item",
-// the JSON form of the subtree), or a kind of the list ("application/x-trellune-menu-kind",
-// the kind's name); and whose it is ("application/x-trellune-drag-source", the token of the
-// window it started in).
-inline constexpr const char* kItemMime = "application/x-trellune-menu-item";
+// A drag's payload: an item of a tree with its subtree (ItemMimeData), or a kind of the list
+// ("application/x-trellune-menu-kind", the kind's name); and whose it is
+// ("application/x-trellune-drag-source", the token of the window it started in).
 inline constexpr const char* kKindMime = "application/x-trellune-menu-kind";
 inline constexpr const char* kDragSourceMime = "application/x-trellune-drag-source";
 
@@ -62,7 +62,7 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   Qt::DropActions supportedDropActions() const override;
   Qt::DropActions supportedDragActions() const override;
   // A drop goes just before the item it is dropped on (`parent` with row -1: the view drops
-  // onto items). Only this window's own drags are taken.
+  // onto items).
   bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                        const QModelIndex& parent) const override;
   bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
@@ -86,6 +86,9 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   void PictureLoaded(const QString& path);
   bool IsOwn(const QMimeData* data) const;
   int KindOf(const QMimeData* data) const;
+  // The copy another window's item drag carries, read once per drag; nothing when it holds
+  // no item this menu can take.
+  const Subtree* ForeignCopy(const QMimeData* data) const;
 
   void BeforeInsert(const MenuNode* parent, std::size_t row) override;
   void AfterInsert(const MenuNode& node) override;
@@ -106,6 +109,8 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   // whenever it measures or draws the row.
   mutable QHash<QString, QIcon> icons_;
   mutable const MenuNode* dragged_ = nullptr;  // the node of this window's drag in progress
+  mutable QByteArray foreignJson_;              // the last foreign item payload read
+  mutable std::optional<Subtree> foreignCopy_;  // and what it held
   bool moveSignalled_ = false;                 // beginMoveRows accepted the move being made
 };
 

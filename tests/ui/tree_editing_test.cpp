@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <QUndoStack>
 #include <random>
 
 #include "core/doc_checks.h"
@@ -286,21 +287,31 @@ void TreeEditingTest::dragAndDrop() {
   text.setText(QStringLiteral("PhoneBook"));
   h.Drag(text, c, false, &accepted);
   QVERIFY(!accepted);
-  // Another window's item or kind: its position and index mean nothing here, even where this
-  // window has an item at that position; nothing moves or is added.
+  // Another window's item is copied in, its data with it; its node there stays. Its kind
+  // goes by name. Each is one step.
   {
     Workspace otherWs("drag_other");
     EditHarness other(otherWs);
-    std::unique_ptr<QMimeData> foreign = other.MouseDrag(other.At(13));
+    const MenuNode* video = other.At(11);  // with a URL
+    std::unique_ptr<QMimeData> foreign(other.NodeDrag(video));
     QVERIFY(foreign);
     std::unique_ptr<QMimeData> foreignKind(other.KindDrag("Radio"));
-    const std::string before = w.Editor().Tree().NodeAt(13)->Text;
-    for (QMimeData* data : {foreign.get(), foreignKind.get()}) {
-      h.Drag(*data, c, true, &accepted);
-      QVERIFY(!accepted);
-    }
+    const int steps = w.History().count();
+    h.Drag(*foreign, c, true, &accepted);
+    QVERIFY(accepted);
+    const MenuNode* copied = w.Editor().Tree().PrevSibling(c);
+    QCOMPARE(copied->Text, std::string("Video"));
+    QCOMPARE(h.model->NodeOf(h.tree->currentIndex()), copied);
+    QVERIFY(w.Editor().Document().ItemData[copied->Item.Id]);
+    QCOMPARE(other.window->Editor().Tree().Count(), std::size_t(15));  // the other keeps it
+    h.Drag(*foreignKind, c, true, &accepted);
+    QVERIFY(accepted);
+    QCOMPARE(w.Editor().Tree().PrevSibling(c)->Text, std::string("Radio"));
+    QCOMPARE(w.Editor().Tree().Count(), std::size_t(17));
+    QCOMPARE(w.History().count(), steps + 2);
+    w.History().undo();
+    w.History().undo();
     QCOMPARE(w.Editor().Tree().Count(), std::size_t(15));
-    QCOMPARE(w.Editor().Tree().NodeAt(13)->Text, before);
     QCOMPARE(w.Editor().Tree().IndexOf(c), std::size_t(2));
   }
   // A folder into its own subitems is refused.
