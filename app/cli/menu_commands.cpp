@@ -1,11 +1,14 @@
 #include "menu_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 
 #include "args.h"
 #include "io/file_io.h"
+#include "mma/menu_diff.h"
 #include "mma/menu_editor.h"
 #include "mma/menu_reader.h"
 #include "output.h"
@@ -120,6 +123,52 @@ int RunImport(const MenuCommandArgs& args) {
   return SaveMenu(args.output, editor, args.overrides);
 }
 
+// A menu file or the JSON form of one (it starts with "{"), read into `editor` as Open or
+// import would; warnings go to stderr. The reason when it cannot be read.
+std::optional<std::string> ReadEither(const std::string& path, MenuEditor& editor) {
+  try {
+    const std::vector<std::uint8_t> bytes = ReadFilePrefix(path, kMaxMenuJsonBytes + 1);
+    const auto first = std::find_if(bytes.begin(), bytes.end(),
+                                    [](std::uint8_t b) { return !std::isspace(b); });
+    if (first != bytes.end() && *first == '{') {
+      editor.ImportJson(ParseMenuJson({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+      return std::nullopt;
+    }
+    for (const UserMessage& w : editor.Open(path).warnings)
+      PrintWarning(std::cerr, path + ": " + w.text);
+  } catch (const FileError& e) {
+    return e.what();
+  } catch (const MenuJsonError& e) {
+    return "Cannot read " + path + ": " + e.what();
+  } catch (const MenuReadError& e) {
+    return path + ": " + e.what();
+  }
+  return std::nullopt;
+}
+
+// As diff(1): 0 the same, 1 different, 2 trouble.
+int RunDiff(const MenuCommandArgs& args) {
+  MenuEditor a, b;
+  if (args.profile) {
+    if (ApplyProfileOption(*args.profile, a)) return kUsage;
+    try {
+      b.LoadProfileFile(*args.profile, {});  // its warnings were printed once
+    } catch (const FileError& e) {
+      std::cerr << e.what() << '\n';
+      return kUsage;
+    }
+  }
+  for (auto [path, editor] : {std::pair{&args.input, &a}, std::pair{&args.output, &b}})
+    if (auto problem = ReadEither(*path, *editor)) {
+      std::cerr << PrintableText(*problem) << '\n';
+      return kUsage;
+    }
+  const std::vector<MenuDifference> differences = CompareMenus(a.Document(), b.Document());
+  for (const MenuDifference& d : differences)
+    for (const std::string& line : DifferenceLines(d)) std::cout << line << '\n';
+  return differences.empty() ? kSuccess : kFailure;
+}
+
 }  // namespace
 
 void AddMenuCommands(CLI::App& app, MenuCommandArgs& args, int& exitCode) {
@@ -145,6 +194,14 @@ void AddMenuCommands(CLI::App& app, MenuCommandArgs& args, int& exitCode) {
   AddProfileOption(importCmd, args.profile);
   AddOverrideOptions(importCmd, args.overrides);
   importCmd->callback([&] { exitCode = RunImport(args); });
+
+  CLI::App* diff = app.add_subcommand(
+      "diff", "Compare two menus (mma_ucp files or JSON forms): one line per difference; exit "
+              "status 0 when they are the same, 1 when they differ, 2 on trouble");
+  AddPathArgument(diff, "A", args.input, "the first menu");
+  AddPathArgument(diff, "B", args.output, "the second menu");
+  AddProfileOption(diff, args.profile);
+  diff->callback([&] { exitCode = RunDiff(args); });
 }
 
 }  // namespace trellune::cli

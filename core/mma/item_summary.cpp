@@ -40,7 +40,97 @@ std::string Attributes(std::uint8_t attributes) {
          Hex(attributes, 2) + ")";
 }
 
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+std::string AttributesText(std::uint8_t attributes) {
+  return Attributes(attributes).substr(std::string("Attributes: ").size());
+}
+
 }  // namespace
+
+std::vector<ItemField> ItemFields(const MenuDocument& doc, const MenuNode& node) {
+  const TMMAItem& item = node.Item;
+  std::vector<ItemField> fields{{"type", std::to_string(item.ItemType)},
+                                {"flags", Hex(item.Flags, 2)},
+                                {"attributes", AttributesText(item.Attributes)}};
+  const auto& block = doc.ItemData[item.Id];
+  if (!item.HasData || !block || &node == doc.Tree.MenuRoot() ||
+      &node == doc.Tree.SoftkeyContainer())
+    return fields;
+  auto titles = [&](const char* list, const ItemDataEntry& e) {
+    for (const TitleCell& t : e.Titles)
+      fields.emplace_back(std::string(list) + " " + LanguageIdText(t.LanguageId) + " " +
+                              LanguageName(t.LanguageId),
+                          Quoted(Utf16ToUtf8Lossy(t.Text.view())));
+  };
+  for (const ItemDataEntry& e : block->Entries) {
+    switch (e.TypeCode) {
+      case kMenuTitles:
+        titles("menu title", e);
+        break;
+      case kSoftkeyTitles:
+        titles("softkey title", e);
+        break;
+      case kShowText:
+        titles("text", e);
+        break;
+      case kIconFile:
+        fields.emplace_back(e.Byte == 4 ? "animated icon" : e.Byte == 3 ? "static icon" : "list icon",
+                            "file " + Quoted(Utf16ToUtf8Lossy(e.Path.view())));
+        break;
+      case kIconDrmList:
+      case kIconDrmStatic:
+      case kIconDrmAnimated:
+        fields.emplace_back(e.TypeCode == kIconDrmAnimated ? "animated icon"
+                            : e.TypeCode == kIconDrmStatic ? "static icon"
+                                                           : "list icon",
+                            "DRM " + std::to_string(e.Value));
+        break;
+      case kUrlLink:
+        fields.emplace_back("URL", Quoted(Latin1ToUtf8(e.Text.view())));
+        break;
+      case kMidletAttribute:
+        fields.emplace_back("MIDlet-1", Quoted(Latin1ToUtf8(e.Text.view())));
+        break;
+      case kMidletName:
+        fields.emplace_back("MIDlet name", Quoted(Latin1ToUtf8(e.Text.view())));
+        break;
+      case kMidletVendor:
+        fields.emplace_back("MIDlet vendor", Quoted(Latin1ToUtf8(e.Text.view())));
+        break;
+      case kSendEvent:
+        fields.emplace_back("event", Hex(e.Value, 4));
+        break;
+      case kShortcutData: {
+        std::string name(e.Shortcut.begin(), e.Shortcut.end());
+        name.resize(std::min(name.size(), name.find('\0')));
+        fields.emplace_back("shortcut", Quoted(Latin1ToUtf8(name)));
+        break;
+      }
+      case kCallSendCode1:
+      case kCallSendCode2:
+      case kCallSendCode3:
+        fields.emplace_back("code " + Hex(e.TypeCode, 2), std::to_string(e.Byte));
+        break;
+      default:
+        for (const RawFrame& f : e.Frames) {
+          std::string bytes;
+          for (std::size_t i = 0; i < f.Payload.size() && i < 32; ++i) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", f.Payload[i]);
+            bytes += two;
+          }
+          if (f.Payload.size() > 32) bytes += "...";
+          fields.emplace_back("frame " + std::to_string(f.TypeCode),
+                              std::to_string(f.Payload.size()) + " bytes " + bytes);
+        }
+        break;
+    }
+  }
+  return fields;
+}
 
 std::vector<std::string> ItemSummary(const MenuDocument& doc, const MenuNode& node) {
   if (&node == doc.Tree.SoftkeyContainer() || &node == doc.Tree.MenuRoot()) return {};

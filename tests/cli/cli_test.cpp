@@ -437,6 +437,48 @@ TEST_F(Cli, MidletsListsUsedSlots) {
   EXPECT_EQ(Run("midlets " + Path("nothing").string()).code, 1);
 }
 
+// diff compares menu files and JSON forms alike: exactly the edits, one line each, and the
+// exit status of diff(1).
+TEST_F(Cli, DiffListsExactlyTheEdits) {
+  Result exported = Run("export " + Demo("mma_ucp_36"));
+  ASSERT_EQ(exported.code, 0);
+  Spit(Path("same.json"), exported.out);
+  // Two edits in the JSON text: a title and a URL.
+  std::string edited = exported.out;
+  auto replace = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = edited.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    edited.replace(at, from.size(), to);
+  };
+  replace("\"Nachrichten\"", "\"Mitteilungen\"");
+  replace("weather\"", "rain\"");
+  Spit(Path("edited.json"), edited);
+  Result diff = Run("diff " + Demo("mma_ucp_36") + " edited.json");
+  EXPECT_EQ(diff.code, 1) << diff.err;
+  EXPECT_EQ(diff.out,
+            "changed  Menu Root/Message: menu title 07 German: \"Nachrichten\" -> "
+            "\"Mitteilungen\"\n"
+            "changed  Menu Root/WebAccess/~1 (Weather): URL: \"http://wap.example.com/weather\" "
+            "-> \"http://wap.example.com/rain\"\n");
+  // The same menu in two forms, and a dialect of it: the same, or only the options differ.
+  Result same = Run("diff " + Demo("mma_ucp_36") + " same.json");
+  EXPECT_EQ(same.code, 0) << same.err;
+  EXPECT_EQ(same.out, "");
+  Result dialect = Run("diff " + Demo("mma_ucp_36") + " " + Demo("mma_ucp_22"));
+  EXPECT_EQ(dialect.code, 1);
+  EXPECT_EQ(dialect.out,
+            "changed  options: record length: 36 -> 22\n"
+            "changed  options: custom icon attribute: 0C -> 06\n");
+  // Trouble is 2: a missing file, a file that is no menu, a missing argument.
+  Spit(Path("junk"), std::string("{ not json"));
+  for (const std::string& args : {"diff missing same.json", "diff same.json junk", "diff same.json"}) {
+    Result trouble = Run(args);
+    EXPECT_EQ(trouble.code, 2) << args;
+    EXPECT_EQ(trouble.out, "") << args;
+    EXPECT_NE(trouble.err, "") << args;
+  }
+}
+
 class CliPhone : public Cli {
  protected:
   void SetUp() override {
