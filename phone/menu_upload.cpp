@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 
 namespace trellune::phone {
 namespace fs = std::filesystem;
@@ -50,7 +53,7 @@ std::string MenuUpload::PreviousMenu() const {
 }
 
 fs::path KeepBackup(const fs::path& backupDir, const std::vector<std::uint8_t>& bytes,
-                    std::string& why) {
+                    std::string& why, const BackupLabel& label) {
   std::error_code ec;
   fs::create_directories(backupDir, ec);
   if (ec) {
@@ -67,16 +70,58 @@ fs::path KeepBackup(const fs::path& backupDir, const std::vector<std::uint8_t>& 
       why = "Cannot write " + path.string() + ": " + std::strerror(error);
       return {};
     }
+    // The label only tells whose menu it is: a backup without one is a backup still.
+    if (!label.phone.empty() || !label.firmware.empty()) {
+      const std::string text = "phone: " + label.phone + "\nfirmware: " + label.firmware + "\n";
+      fs::path labelPath = path;
+      labelPath += ".txt";
+      CreateNew(labelPath, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
     return path;
   }
   why = "Cannot write a backup in " + backupDir.string() + ": every name is taken";
   return {};
 }
 
+std::vector<BackupEntry> ListBackups(const fs::path& backupDir) {
+  std::vector<BackupEntry> entries;
+  std::error_code ec;
+  for (const fs::directory_entry& file : fs::directory_iterator(backupDir, ec)) {
+    const std::string name = file.path().filename().string();
+    if (!name.starts_with("mma_ucp-") || name.ends_with(".txt") || !file.is_regular_file(ec))
+      continue;
+    BackupEntry entry;
+    entry.path = file.path();
+    entry.size = file.file_size(ec);
+    // mma_ucp-YYYYMMDD-HHMMSS[-N]
+    const std::string stamp = name.substr(8);
+    if (stamp.size() >= 15 && stamp[8] == '-')
+      entry.when = stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) +
+                   " " + stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" +
+                   stamp.substr(13, 2);
+    std::ifstream label(file.path().string() + ".txt");
+    for (std::string line; std::getline(label, line);) {
+      if (line.starts_with("phone: ")) entry.label.phone = line.substr(7);
+      if (line.starts_with("firmware: ")) entry.label.firmware = line.substr(10);
+    }
+    entries.push_back(std::move(entry));
+  }
+  // By the time in the name, then by the "-N" a second backup of the same second has.
+  auto order = [](const BackupEntry& e) {
+    const std::string name = e.path.filename().string();
+    const int n = name.size() > 24 && name[23] == '-' ? std::atoi(name.c_str() + 24) : 1;
+    return std::pair{name.substr(0, 23), n};
+  };
+  std::sort(entries.begin(), entries.end(),
+            [&](const BackupEntry& a, const BackupEntry& b) { return order(a) > order(b); });
+  return entries;
+}
+
 MenuUpload UploadMenu(PhoneTransfers& transfers, const fs::path& menuFile,
-                      const std::vector<std::uint8_t>& bytes, const fs::path& backupDir) {
+                      const std::vector<std::uint8_t>& bytes, const fs::path& backupDir,
+                      const BackupLabel& label, const PhoneMenuRead* read) {
   MenuUpload upload;
-  const PhoneMenuRead current = transfers.ReadPhoneMenu();
+  const PhoneMenuRead current = read ? *read : transfers.ReadPhoneMenu();
   if (!current.result) {
     upload.problem = current.result.error +
                      "\nThe phone's menu could not be backed up; nothing was sent to the phone";
@@ -84,7 +129,7 @@ MenuUpload UploadMenu(PhoneTransfers& transfers, const fs::path& menuFile,
   }
   if (!current.missing) {
     std::string why;
-    upload.backup = KeepBackup(backupDir, current.bytes, why);
+    upload.backup = KeepBackup(backupDir, current.bytes, why, label);
     if (upload.backup.empty()) {
       upload.problem = why +
                        "\nThe phone's menu could not be backed up; nothing was sent to "

@@ -29,16 +29,38 @@ struct MenuUpload {
   std::string PreviousMenu() const;
 };
 
+// Whose menu a backup holds: the phone's model and firmware as it identified itself. Kept
+// beside the backup in mma_ucp-STAMP.txt ("phone: E398", "firmware: R3443H1_G_0A.65.45R").
+struct BackupLabel {
+  std::string phone;
+  std::string firmware;
+};
+
 // Sends `bytes` (the menu file `menuFile`, which holds them) to the phone's menu file. The
-// phone's menu is first read and kept as backupDir/mma_ucp-YYYYMMDD-HHMMSS (a name of its
-// own, never overwritten); when it cannot be kept, nothing is sent.
+// phone's menu (`current`, when the caller has just read it; else it is read here) is kept
+// first as backupDir/mma_ucp-YYYYMMDD-HHMMSS (a name of its own, never overwritten) with its
+// label; when it cannot be kept, nothing is sent.
 MenuUpload UploadMenu(PhoneTransfers& transfers, const std::filesystem::path& menuFile,
                       const std::vector<std::uint8_t>& bytes,
-                      const std::filesystem::path& backupDir);
+                      const std::filesystem::path& backupDir, const BackupLabel& label = {},
+                      const PhoneMenuRead* current = nullptr);
 
 // Keeps `bytes` as a new file backupDir/mma_ucp-STAMP (with "-2", "-3"... when that name is
-// taken); the path, or an empty path with `why` set.
+// taken), and the label beside it when it names a phone; the path, or an empty path with
+// `why` set.
 std::filesystem::path KeepBackup(const std::filesystem::path& backupDir,
-                                 const std::vector<std::uint8_t>& bytes, std::string& why);
+                                 const std::vector<std::uint8_t>& bytes, std::string& why,
+                                 const BackupLabel& label = {});
+
+// A backup of the phone's menu as a list shows it.
+struct BackupEntry {
+  std::filesystem::path path;
+  std::string when;  // "2026-12-11 15:30:00", from its name
+  BackupLabel label;  // empty where no label was kept
+  std::uintmax_t size = 0;
+};
+
+// The backups of `backupDir` (files named mma_ucp-*, their labels aside), the newest first.
+std::vector<BackupEntry> ListBackups(const std::filesystem::path& backupDir);
 
 }  // namespace trellune::phone

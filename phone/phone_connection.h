@@ -41,6 +41,7 @@ class PhoneConnection {
   PhoneIndicators Indicators(bool menuLoaded) const;
   const std::string& FirmwareId() const { return link_->PhoneFirmwareId(); }
   const std::string& Model() const { return link_->PhoneModel(); }
+  const std::string& Firmware() const { return link_->PhoneFirmware(); }
   PhoneSession& Session() { return link_->Session(); }
   PhoneLink& Link() { return *link_; }
   PhoneTransfers& Transfers() { return *transfers_; }

@@ -52,6 +52,7 @@ void PhoneLink::OnPhoneState(int connected) {
     session_.PictureList.clear();
     session_.PhoneVolumes.clear();
     firmwareId_.clear();
+    firmware_.clear();
     model_.clear();
     identified_ = false;
     if (hooks_.changed) hooks_.changed();
@@ -77,6 +78,7 @@ void PhoneLink::Identify() {
   model_ = ModelName(model.data(), model.size());
   indicators_.StatusText = "Phone: " + model_ + "  [" + firmware + "] ";
   firmwareId_ = firmware.substr(0, firmware.find('_'));
+  firmware_ = firmware;
   identified_ = true;
   if (hooks_.changed) hooks_.changed();
   if (!firmwareId_.empty() && hooks_.applyProfile) hooks_.applyProfile(firmwareId_);

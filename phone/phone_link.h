@@ -53,6 +53,8 @@ class PhoneLink {
   PhoneSession& Session() { return session_; }
   const PhoneIndicators& Indicators() const { return indicators_; }
   const std::string& PhoneFirmwareId() const { return firmwareId_; }
+  // The whole firmware version ("R3443H1_G_0A.65.45R"); PhoneFirmwareId is its first part.
+  const std::string& PhoneFirmware() const { return firmware_; }
   // The model name the phone gave ("E398"); empty until it is identified.
   const std::string& PhoneModel() const { return model_; }
   bool Identified() const { return identified_; }
@@ -71,6 +73,7 @@ class PhoneLink {
   PhoneSession session_;
   PhoneIndicators indicators_;
   std::string firmwareId_;
+  std::string firmware_;
   std::string model_;
   bool identified_ = false;
   bool started_ = false;

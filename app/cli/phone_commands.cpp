@@ -180,11 +180,22 @@ int RunPush(const PhoneCommandArgs& args) {
   } catch (const FileError& e) {
     return s.Finish(Fail(e.what() + std::string(kNothingSent)));
   }
-  const MenuUpload upload = UploadMenu(s.phone.Transfers(), args.file, bytes, args.backupDir);
+  const MenuUpload upload =
+      UploadMenu(s.phone.Transfers(), args.file, bytes, args.backupDir,
+                 BackupLabel{s.phone.Model(), s.phone.Firmware()});
   if (!upload.problem.empty()) std::cerr << PrintableText(upload.problem) << '\n';
   if (upload.result != MenuUpload::Sent) return s.Finish(kFailure);
   std::cerr << "Written and read back identical; " << upload.PreviousMenu() << '\n';
   return s.Finish(kSuccess);
+}
+
+// Needs no phone: the backups are files of the working folder.
+int RunBackups(const PhoneCommandArgs& args) {
+  for (const BackupEntry& b : ListBackups(args.backupDir))
+    std::cout << b.when << '\t' << (b.label.phone.empty() ? "-" : b.label.phone) << '\t'
+              << (b.label.firmware.empty() ? "-" : b.label.firmware) << '\t' << b.path.string()
+              << '\n';
+  return kSuccess;
 }
 
 int RunRestart(const PhoneCommandArgs& args) {
@@ -207,7 +218,7 @@ int RunPictures(const PhoneCommandArgs& args) {
 
 void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode) {
   CLI::App* phone =
-      app.add_subcommand("phone", "Talk to a phone: info, pull, push, restart, pictures");
+      app.add_subcommand("phone", "Talk to a phone: info, pull, push, backups, restart, pictures");
   AddPathOption(phone, "--phone", args.phoneDir,
                 "the phone: usb (on the USB cable) or a virtual phone's folder")
       ->envname("TRELLUNE_PHONE")
@@ -234,6 +245,13 @@ void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode) {
                 "where the phone's menu is kept before it is replaced, as mma_ucp-DATE-TIME")
       ->capture_default_str();
   push->callback([&] { exitCode = RunPush(args); });
+  CLI::App* backups = phone->add_subcommand(
+      "backups",
+      "List the phone menus kept before writes, newest first: DATE TIME<TAB>PHONE<TAB>FIRMWARE"
+      "<TAB>PATH (push one to restore it)");
+  AddPathOption(backups, "--backup-dir", args.backupDir, "the folder of the backups")
+      ->capture_default_str();
+  backups->callback([&] { exitCode = RunBackups(args); });
   phone->add_subcommand("restart", "Restart the phone")->callback([&] {
     exitCode = RunRestart(args);
   });

@@ -574,17 +574,38 @@ TEST_F(CliPhone, PullPushRestartAndPictures) {
   EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(Path("m22")));
   // The phone's menu as it was is kept in the working folder's backups/, and the push says
   // where; --backup-dir puts it elsewhere.
+  // Beside it, mma_ucp-DATE-TIME.txt names the phone it came from.
   std::vector<fs::path> backups;
   for (const auto& e : fs::directory_iterator(Path("backups"))) backups.push_back(e.path());
-  ASSERT_EQ(backups.size(), 1u);
+  std::sort(backups.begin(), backups.end());
+  ASSERT_EQ(backups.size(), 2u);
   EXPECT_EQ(Slurp(backups[0]), Slurp(Demo("mma_ucp_36")));
+  EXPECT_EQ(backups[1], fs::path(backups[0].string() + ".txt"));
+  EXPECT_EQ(Slurp(backups[1]), "phone: E398\nfirmware: R3443H1_G_0A.65.45R\n");
   EXPECT_TRUE(
       push.err.ends_with("Written and read back identical; the phone's previous menu is "
                          "in backups/" +
                          backups[0].filename().string() + "\n"))
       << push.err;
+  // `phone backups` lists them; pushing one puts that menu back (and keeps the one replaced).
+  Result listed = Phone("backups");
+  EXPECT_EQ(listed.code, 0) << listed.err;
+  const std::string name = backups[0].filename().string();
+  EXPECT_EQ(listed.out, name.substr(8, 4) + "-" + name.substr(12, 2) + "-" + name.substr(14, 2) +
+                            " " + name.substr(17, 2) + ":" + name.substr(19, 2) + ":" +
+                            name.substr(21, 2) + "\tE398\tR3443H1_G_0A.65.45R\tbackups/" + name +
+                            "\n");
+  Result restored = Phone("push backups/" + name);
+  EXPECT_EQ(restored.code, 0) << restored.err;
+  EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(Demo("mma_ucp_36")));
+  const std::string both = Phone("backups").out;  // the newest first
+  EXPECT_TRUE(both.ends_with("\n" + listed.out)) << both;
+  EXPECT_NE(both.find("\tE398\tR3443H1_G_0A.65.45R\tbackups/mma_ucp-"), 0u);
+  EXPECT_EQ(std::count(both.begin(), both.end(), '\n'), 2);
   EXPECT_EQ(Phone("push --backup-dir " + Path("kept").string() + " " + Demo("mma_ucp_36")).code, 0);
-  EXPECT_EQ(std::distance(fs::directory_iterator(Path("kept")), fs::directory_iterator()), 1);
+  const std::string kept = Phone("backups --backup-dir " + Path("kept").string()).out;
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 1);
+  EXPECT_NE(kept.find(Path("kept").string() + "/mma_ucp-"), std::string::npos) << kept;
 
   EXPECT_EQ(Phone("restart").code, 0);
   EXPECT_EQ(Phone("restart").code, 0);

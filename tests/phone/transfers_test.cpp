@@ -288,10 +288,23 @@ TEST(UploadMenu, KeepsABackupWritesAndReadsBack) {
   EXPECT_EQ(ReadFile(sent.backup), Bytes("menu bytes"));
   EXPECT_EQ(sent.PreviousMenu(),
             "the phone's previous menu is in backups/" + sent.backup.filename().string());
-  // Another upload in the same second keeps its own backup.
-  MenuUpload again = UploadMenu(h.transfers, h.work / "mma_temp", menu, backups);
+  // Another upload in the same second keeps its own backup, labelled with the phone.
+  MenuUpload again = UploadMenu(h.transfers, h.work / "mma_temp", menu, backups,
+                                BackupLabel{"E398", "R3443H1_G_0A.65.45R"});
   EXPECT_NE(again.backup, sent.backup);
   EXPECT_EQ(ReadFile(again.backup), menu);
+  // The list: newest first, with the label where one was kept, the label files left out.
+  const std::vector<BackupEntry> listed = ListBackups(backups);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].path, again.backup);
+  EXPECT_EQ(listed[0].label.phone, "E398");
+  EXPECT_EQ(listed[0].label.firmware, "R3443H1_G_0A.65.45R");
+  EXPECT_EQ(listed[0].size, menu.size());
+  EXPECT_EQ(listed[1].path, sent.backup);
+  EXPECT_EQ(listed[1].label.phone, "");
+  EXPECT_EQ(listed[1].when.size(), std::string("2026-12-11 15:30:00").size());
+  EXPECT_EQ(listed[1].when.substr(0, 4), sent.backup.filename().string().substr(8, 4));
+  EXPECT_TRUE(ListBackups(h.work / "none").empty());
 
   // The phone stores something else: Differs, with the backup named.
   h.api.garbleWrites = true;
