@@ -33,6 +33,7 @@
 #include "io/file_io.h"
 #include "item_clipboard.h"
 #include "itemdata/language_table.h"
+#include "menu_comparisons.h"
 #include "menu_tree_model.h"
 #include "menu_tree_view.h"
 #include "mma/item_summary.h"
@@ -337,6 +338,12 @@ void MainWindow::BuildWidgets() {
                              [this] { return phone_->DialogContext(); });
   // Cut, Copy, Paste, Paste as subitem and Duplicate: in the Edit menu and the tree's menu.
   clipboard_ = new ItemClipboard(*menu_, *actions_, *menuTree_, prompts_, this);
+  comparisons_ = new MenuComparisons(*menu_, *phone_, *actions_, prompts_, appDir_ / "backups", this);
+  // File: ... Save as..., Compare with >, Open from phone, Save to phone, Restore phone
+  // backup..., Restart Phone ...
+  QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"));
+  file->insertMenu(PhoneOpen, comparisons_->CompareMenu());
+  file->insertAction(PhoneRestart, comparisons_->RestoreBackup());
   const QList<QAction*> clipboardActions{clipboard_->Cut(), clipboard_->Copy(),
                                          clipboard_->Paste(), clipboard_->PasteSubitem(),
                                          clipboard_->Duplicate()};
@@ -551,6 +558,7 @@ void MainWindow::UpdateCommands() {
   PhoneOpen->setEnabled(phone.OpenEnabled);
   PhoneSave->setEnabled(phone.SaveEnabled);
   PhoneRestart->setEnabled(phone.RestartEnabled);
+  if (comparisons_) comparisons_->Update();
   PhoneConnect->setVisible(phone_->Connection().ModemPhoneWaiting());
   kindList_->setEnabled(kindListEnabled_);
   QPalette palette = phoneIndicator_->palette();

@@ -33,6 +33,7 @@ namespace trellune::ui {
 
 class FilterField;
 class ItemClipboard;
+class MenuComparisons;
 class KindListBox;
 class MenuTreeModel;
 class PhonePreview;
@@ -164,6 +165,7 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   MenuTreeModel* model_ = nullptr;
   TreeActions* actions_ = nullptr;
   ItemClipboard* clipboard_ = nullptr;
+  MenuComparisons* comparisons_ = nullptr;
   QMenu* editMenu_ = nullptr;
   bool kindListEnabled_ = false;
   bool shown_ = false;

@@ -4,7 +4,11 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 
+#include "compare_window.h"
 #include "io/file_io.h"
+#include "menu_upload.h"
+#include "mma/menu_diff.h"
+#include "mma/menu_source.h"
 #include "open_menu.h"
 #include "profiles/phone_dialect.h"
 #include "profiles/profiles.h"
@@ -203,6 +207,47 @@ void PhoneController::OpenFromPhone() {
 
 void PhoneController::SaveToPhone() {
   if (!Indicators().SaveEnabled || busy_) return;
+  std::vector<std::uint8_t> sent;
+  try {
+    if (auto refusal = menu_.Editor().Save(menuTempFile_)) {
+      prompts_.Show(window_, *refusal);
+      return;
+    }
+    sent = ReadWholeFile(menuTempFile_);
+  } catch (const FileError& e) {
+    ShowError(e.what());
+    return;
+  }
+  WriteToPhone(sent, menuTempFile_, "The menu", "Save to phone", [this](const phone::MenuUpload& upload) {
+    menu_.MarkSaved();  // the phone holds the menu as it is now
+    if (hooks_.status)
+      hooks_.status(QString::fromStdString("Saved to phone " + phone_.Model() +
+                                           ": read back identical; " + upload.PreviousMenu()));
+  });
+}
+
+void PhoneController::RestoreBackup(const fs::path& backup) {
+  if (!Indicators().OpenEnabled || busy_) return;  // as reading: no open menu needed
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(backup);
+  } catch (const FileError& e) {
+    ShowError(e.what());
+    return;
+  }
+  const std::string name = backup.filename().string();
+  WriteToPhone(bytes, backup, "The backup " + name, "Restore phone backup",
+               [this, name](const phone::MenuUpload& upload) {
+                 if (hooks_.status)
+                   hooks_.status(QString::fromStdString("Restored " + name + " to phone " +
+                                                        phone_.Model() + ": read back identical; " +
+                                                        upload.PreviousMenu()));
+               });
+}
+
+void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const fs::path& file,
+                                   const std::string& what, const QString& caption,
+                                   const std::function<void(const phone::MenuUpload&)>& sent) {
   phone::PhoneSession& session = Session();
   session.PhoneIdle = false;
   auto done = [&] {
@@ -214,17 +259,11 @@ void PhoneController::SaveToPhone() {
               std::string(kNothingSent));
     return done();
   }
-  std::vector<std::uint8_t> sent;
   try {
-    if (auto refusal = menu_.Editor().Save(menuTempFile_)) {
-      prompts_.Show(window_, *refusal);
-      return done();
-    }
-    sent = ReadWholeFile(menuTempFile_);
     // The phone reads only its own dialect: checked before anything touches the phone.
     const std::optional<PhoneDialect> dialect =
         LoadPhoneDialect(ProfilesDir(appDir_), phone_.FirmwareId());
-    if (auto problem = MenuProblemForPhone(sent, "The menu", dialect ? &*dialect : nullptr)) {
+    if (auto problem = MenuProblemForPhone(bytes, what, dialect ? &*dialect : nullptr)) {
       ShowError(*problem + std::string(kNothingSent));
       return done();
     }
@@ -232,20 +271,94 @@ void PhoneController::SaveToPhone() {
     ShowError(e.what());
     return done();
   }
+  // What the phone holds now: compared with what would replace it, and kept as the backup.
+  phone::PhoneMenuRead current;
+  Run([&] { current = phone_.Transfers().ReadPhoneMenu(); });
+  if (current.result && !current.missing) {
+    if (current.bytes == bytes) {
+      prompts_.Show(window_, {"The phone's menu is this menu already: nothing was written to "
+                              "the phone.",
+                              caption.toStdString(), MessageIcon::Information});
+      if (file == menuTempFile_) menu_.MarkSaved();  // the phone holds the open menu
+      return done();
+    }
+    if (!Review(current.bytes, bytes, caption)) return done();
+  }
   phone::MenuUpload upload;
   Run([&] {
-    upload = phone::UploadMenu(phone_.Transfers(), menuTempFile_, sent, appDir_ / "backups");
+    upload = phone::UploadMenu(phone_.Transfers(), file, bytes, appDir_ / "backups",
+                               {phone_.Model(), phone_.Firmware()}, &current);
   });
   if (!upload.problem.empty()) ShowError(upload.problem);
-  if (upload.result == phone::MenuUpload::Differs) {
+  if (upload.result == phone::MenuUpload::Differs)
     session.SavedToPhone = false;  // what the phone holds is not this menu
-  } else if (upload.result == phone::MenuUpload::Sent) {
-    menu_.MarkSaved();  // the phone holds the menu as it is now
-    if (hooks_.status)
-      hooks_.status(QString::fromStdString("Saved to phone " + phone_.Model() +
-                                           ": read back identical; " + upload.PreviousMenu()));
-  }
+  else if (upload.result == phone::MenuUpload::Sent)
+    sent(upload);
   done();
+}
+
+bool PhoneController::Review(const std::vector<std::uint8_t>& now,
+                             const std::vector<std::uint8_t>& next, const QString& caption) {
+  const std::string phone = "the phone " + phone_.Model();
+  MenuDocument before, after;
+  before.Kinds = after.Kinds = menu_.Document().Kinds;
+  std::string question;
+  try {
+    ReadAnyMenu(next, "the menu to write", after);
+    ReadAnyMenu(now, "the phone's menu", before);
+    const DifferenceCounts counts = CountDifferences(CompareMenus(before, after));
+    question = counts.Any() ? "Writing to " + phone + " changes its menu: " +
+                                  DescribeCounts(counts) + "."
+                            : "Writing to " + phone +
+                                  " changes none of its items, but its menu file differs from "
+                                  "this one.";
+  } catch (const std::exception& e) {
+    // A phone menu this program cannot read is no reason to keep the user from replacing it.
+    question = "The menu of " + phone + " cannot be compared with this one:\n" + e.what() +
+               "\nWrite anyway?";
+    return prompts_.Choose(window_, {question, caption.toStdString(), MessageIcon::Warning},
+                           {QStringLiteral("Write"), QStringLiteral("Cancel")}) == 0;
+  }
+  for (;;) {
+    switch (prompts_.Choose(window_, {question, caption.toStdString(), MessageIcon::Question},
+                            {QStringLiteral("Write"), QStringLiteral("Show details"),
+                             QStringLiteral("Cancel")})) {
+      case 0:
+        return true;
+      case 1: {
+        CompareWindow details(before, QStringLiteral("The phone's menu"), after,
+                              QStringLiteral("After the write"), window_);
+        prompts_.Exec(details);
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+}
+
+std::optional<MenuDocument> PhoneController::ReadMenuForComparison() {
+  if (!Indicators().OpenEnabled || busy_) return std::nullopt;
+  phone::PhoneSession& session = Session();
+  session.PhoneIdle = false;
+  phone::PhoneMenuRead read;
+  Run([&] { Done((read = phone_.Transfers().ReadPhoneMenu()).result); });
+  if (session.PhoneConnected) session.PhoneIdle = true;
+  Q_EMIT Changed();
+  if (!read.result) return std::nullopt;
+  if (read.missing) {
+    ShowError("The phone has no menu (/a/mobile/system/mma_ucp) to compare with");
+    return std::nullopt;
+  }
+  MenuDocument phoneMenu;
+  phoneMenu.Kinds = menu_.Document().Kinds;
+  try {
+    ReadAnyMenu(read.bytes, "the phone's menu", phoneMenu);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return std::nullopt;
+  }
+  return phoneMenu;
 }
 
 void PhoneController::Restart() {

@@ -18,6 +18,8 @@
 
 #include "item_properties_dialog.h"
 #include "j2mest/java_slots.h"
+#include "menu_upload.h"
+#include "mma/menu_document.h"
 #include "phone_connection.h"
 
 class QWidget;
@@ -86,7 +88,14 @@ class PhoneController : public QObject {
 
   // The phone commands.
   void OpenFromPhone();
+  // Writes the menu to the phone: checked against the phone's own profile, compared with the
+  // phone's menu (the user sees what changes and may cancel; nothing is written when they are
+  // the same), the phone's menu kept in backups/, then written and read back.
   void SaveToPhone();
+  // The same for a backup file in place of the open menu, which stays as it is.
+  void RestoreBackup(const std::filesystem::path& backup);
+  // The phone's menu read to be compared (the open menu stays); nothing when it cannot be.
+  std::optional<MenuDocument> ReadMenuForComparison();
   void Restart();
   void SwitchToCommandMode();
   // The window closes: the phone's lists go, the temporary files are deleted, and after a
@@ -116,6 +125,14 @@ class PhoneController : public QObject {
   void NoteModemPhone();
   void LoadMidletList();
   void DeleteTemporaryFiles();
+  // A menu's bytes (in `file`) to the phone, the steps of SaveToPhone; `what` names them in
+  // messages, `caption` the questions; `sent` follows a write read back identical.
+  void WriteToPhone(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file,
+                    const std::string& what, const QString& caption,
+                    const std::function<void(const phone::MenuUpload&)>& sent);
+  // What the write changes, asked of the user: Write, Show details (the comparison), Cancel.
+  bool Review(const std::vector<std::uint8_t>& now, const std::vector<std::uint8_t>& next,
+              const QString& caption);
 
   OpenMenu& menu_;
   UserPrompts& prompts_;

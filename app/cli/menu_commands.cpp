@@ -1,8 +1,6 @@
 #include "menu_commands.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 
@@ -11,6 +9,7 @@
 #include "mma/menu_diff.h"
 #include "mma/menu_editor.h"
 #include "mma/menu_reader.h"
+#include "mma/menu_source.h"
 #include "output.h"
 #include "profile_commands.h"
 
@@ -123,47 +122,31 @@ int RunImport(const MenuCommandArgs& args) {
   return SaveMenu(args.output, editor, args.overrides);
 }
 
-// A menu file or the JSON form of one (it starts with "{"), read into `editor` as Open or
-// import would; warnings go to stderr. The reason when it cannot be read.
-std::optional<std::string> ReadEither(const std::string& path, MenuEditor& editor) {
-  try {
-    const std::vector<std::uint8_t> bytes = ReadFilePrefix(path, kMaxMenuJsonBytes + 1);
-    const auto first = std::find_if(bytes.begin(), bytes.end(),
-                                    [](std::uint8_t b) { return !std::isspace(b); });
-    if (first != bytes.end() && *first == '{') {
-      editor.ImportJson(ParseMenuJson({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
-      return std::nullopt;
-    }
-    for (const UserMessage& w : editor.Open(path).warnings)
-      PrintWarning(std::cerr, path + ": " + w.text);
-  } catch (const FileError& e) {
-    return e.what();
-  } catch (const MenuJsonError& e) {
-    return "Cannot read " + path + ": " + e.what();
-  } catch (const MenuReadError& e) {
-    return path + ": " + e.what();
-  }
-  return std::nullopt;
-}
-
 // As diff(1): 0 the same, 1 different, 2 trouble.
 int RunDiff(const MenuCommandArgs& args) {
-  MenuEditor a, b;
-  if (args.profile) {
-    if (ApplyProfileOption(*args.profile, a)) return kUsage;
+  // Both menus are read with the kinds of the profile, when one is given.
+  MenuEditor start;
+  if (args.profile && ApplyProfileOption(*args.profile, start)) return kUsage;
+  MenuDocument menus[2];
+  const std::string* paths[2] = {&args.input, &args.output};
+  for (int i = 0; i < 2; ++i) {
+    menus[i].Kinds = start.Document().Kinds;
+    menus[i].Options = start.Document().Options;
     try {
-      b.LoadProfileFile(*args.profile, {});  // its warnings were printed once
+      for (const UserMessage& w : ReadAnyMenuFile(*paths[i], menus[i]).warnings)
+        PrintWarning(std::cerr, *paths[i] + ": " + w.text);
     } catch (const FileError& e) {
-      std::cerr << e.what() << '\n';
+      std::cerr << PrintableText(e.what()) << '\n';
+      return kUsage;
+    } catch (const MenuJsonError& e) {
+      std::cerr << "Cannot read " << *paths[i] << ": " << PrintableText(e.what()) << '\n';
+      return kUsage;
+    } catch (const MenuReadError& e) {
+      std::cerr << PrintableText(e.what()) << '\n';
       return kUsage;
     }
   }
-  for (auto [path, editor] : {std::pair{&args.input, &a}, std::pair{&args.output, &b}})
-    if (auto problem = ReadEither(*path, *editor)) {
-      std::cerr << PrintableText(*problem) << '\n';
-      return kUsage;
-    }
-  const std::vector<MenuDifference> differences = CompareMenus(a.Document(), b.Document());
+  const std::vector<MenuDifference> differences = CompareMenus(menus[0], menus[1]);
   for (const MenuDifference& d : differences)
     for (const std::string& line : DifferenceLines(d)) std::cout << line << '\n';
   return differences.empty() ? kSuccess : kFailure;

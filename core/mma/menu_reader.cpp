@@ -397,8 +397,8 @@ std::vector<UserMessage> ReadMenuBytes(std::span<const std::uint8_t> bytes, Menu
 namespace {
 
 // A damaged file's message names the file.
-[[noreturn]] void RethrowNamed(const std::filesystem::path& path, const MalformedMenuFile& e) {
-  throw MalformedMenuFile("Cannot open " + path.string() + ": " + e.what());
+[[noreturn]] void RethrowNamed(const std::string& name, const MalformedMenuFile& e) {
+  throw MalformedMenuFile("Cannot open " + name + ": " + e.what());
 }
 
 }  // namespace
@@ -420,7 +420,7 @@ std::vector<UserMessage> ReadMenuFile(const std::filesystem::path& path, MenuDoc
   try {
     return ReadMenuBytes(bytes, doc);
   } catch (const MalformedMenuFile& e) {
-    RethrowNamed(path, e);
+    RethrowNamed(path.string(), e);
   }
 }
 
@@ -460,14 +460,18 @@ UserMessage ProfileMismatchWarning() {
 }
 
 MenuRead ReadMenuWithProfileCheck(const std::filesystem::path& path, MenuDocument& doc) {
-  std::vector<std::uint8_t> bytes = ReadMenuBytesOf(path);
+  return ReadMenuBytesWithProfileCheck(ReadMenuBytesOf(path), path.string(), doc);
+}
+
+MenuRead ReadMenuBytesWithProfileCheck(std::span<const std::uint8_t> bytes,
+                                       const std::string& name, MenuDocument& doc) {
   MenuRead read;
   try {
     read.warnings = ReadMenuBytes(bytes, doc);
     return read;
   } catch (const ProfileMismatch&) {
   } catch (const MalformedMenuFile& e) {
-    RethrowNamed(path, e);
+    RethrowNamed(name, e);
   }
   KindList profileKinds = doc.Kinds;
   doc.Kinds.UseBuiltinKindList();
@@ -477,11 +481,11 @@ MenuRead ReadMenuWithProfileCheck(const std::filesystem::path& path, MenuDocumen
     for (UserMessage& w : ReadMenuBytes(bytes, doc)) read.warnings.push_back(std::move(w));
   } catch (const ProfileMismatch& e) {
     doc.Kinds = std::move(profileKinds);
-    throw MalformedMenuFile("Cannot open " + path.string() + ": " +
+    throw MalformedMenuFile("Cannot open " + name + ": " +
                             UnknownKindReason(e, "no profile knows"));
   } catch (const MalformedMenuFile& e) {
     doc.Kinds = std::move(profileKinds);
-    RethrowNamed(path, e);
+    RethrowNamed(name, e);
   }
   return read;
 }

@@ -16,7 +16,9 @@
 #include <QUndoStack>
 #include <random>
 
+#include "compare_window.h"
 #include "io/file_io.h"
+#include "mma/menu_diff.h"
 #include "mma/menu_reader.h"
 #include "progress_window.h"
 #include "simulated_device.h"
@@ -539,27 +541,63 @@ void MainWindowTest::saveToPhoneBacksUpAndChecks() {
            h.prompts.Texts()[0].c_str());
   QCOMPARE(Slurp(phoneMenu), before);
 
-  // A menu the phone reads: the phone's menu as it was is kept in backups/, the menu is
-  // written and read back, and the status bar says so.
+  // The phone holds the demo menu already: nothing to write, and it says so.
   w.OpenPath(Demo("menus/mma_ucp_36"));
   h.prompts.shown.clear();
   w.PhoneSaveExecute();
+  QCOMPARE(h.prompts.Texts(), std::vector<std::string>{"The phone's menu is this menu already: "
+                                                       "nothing was written to the phone."});
+  QVERIFY(backups().empty());
+  QVERIFY(!w.Phone().Session().SavedToPhone);
+
+  // A menu that differs: the question says what changes; Cancel writes nothing, Show
+  // details opens the comparison and asks again, Write writes. The phone's menu as it was is
+  // kept in backups/, the menu is read back, and the status bar says so.
+  MenuEditor& editor = w.Editor();
+  editor.Delete(editor.Tree().NodeAt(19));  // Tools and its 3 items
+  const std::string question =
+      "Writing to the phone E398 changes its menu: 4 items removed.";
+  h.prompts.shown.clear();
+  w.PhoneSaveExecute();
+  QCOMPARE(h.prompts.Texts("choose"), std::vector<std::string>{question});
+  QCOMPARE(h.prompts.shown.back().caption, std::string("Write|Show details|Cancel"));
+  QCOMPARE(Slurp(phoneMenu), before);
+  QVERIFY(backups().empty());
+  std::vector<std::string> listed;
+  h.prompts.onExec = [&](QDialog& d) {
+    auto* details = qobject_cast<CompareWindow*>(&d);
+    for (const MenuDifference& m : details->Differences())
+      for (const std::string& line : DifferenceLines(m)) listed.push_back(line);
+    return int(QDialog::Rejected);
+  };
+  h.prompts.choices = {1, 0};
+  h.prompts.shown.clear();
+  w.PhoneSaveExecute();
+  QCOMPARE(h.prompts.Texts("exec"), std::vector<std::string>{"CompareWindow"});
+  QCOMPARE(listed, std::vector<std::string>{"removed  Menu Root/Tools (with 3 subitems)"});
+  QCOMPARE(h.prompts.Texts("choose").size(), std::size_t(2));
   QVERIFY(h.prompts.Texts().empty());
   QVERIFY(w.Phone().Session().SavedToPhone);
   QCOMPARE(Slurp(phoneMenu), Slurp(w.MenuTempFile()));
-  QCOMPARE(backups().size(), std::size_t(1));
-  const fs::path backup = backups()[0];
+  QCOMPARE(backups().size(), std::size_t(2));  // the backup and its label
+  const fs::path backup = backups()[0].extension() == ".txt" ? backups()[1] : backups()[0];
   QVERIFY(backup.filename().string().starts_with("mma_ucp-"));
   QCOMPARE(Slurp(backup), before);
+  QCOMPARE(Slurp(backup.string() + ".txt"), std::string("phone: E398\nfirmware: "
+                                                        "R3443H1_G_0A.65.45R\n"));
   QCOMPARE(w.StatusMessage(), QString::fromStdString("Saved to phone E398: read back identical; "
                                                      "the phone's previous menu is in backups/" +
                                                      backup.filename().string()));
 
-  // The next save keeps another backup; none is overwritten.
+  // The next save that changes something keeps another backup; none is overwritten.
+  editor.Delete(editor.Tree().NodeAt(18));
+  h.prompts.choices = {0};
   w.PhoneSaveExecute();
-  QCOMPARE(backups().size(), std::size_t(2));
+  QCOMPARE(backups().size(), std::size_t(4));
 
   // What the phone holds afterwards differs from what was sent: an error, not a success.
+  editor.Delete(editor.Tree().NodeAt(17));
+  h.prompts.choices = {0};
   phone->garbleWrites = true;
   h.prompts.shown.clear();
   w.PhoneSaveExecute();
@@ -575,6 +613,7 @@ void MainWindowTest::saveToPhoneBacksUpAndChecks() {
   Spit(ws.Dir() / "backups", "a file where the folder should be");
   const std::string onPhone = Slurp(phoneMenu);
   h.prompts.shown.clear();
+  h.prompts.choices = {0};
   w.PhoneSaveExecute();
   QCOMPARE(h.prompts.Texts().size(), std::size_t(1));
   QVERIFY(h.prompts.Texts()[0].find("nothing was sent to the phone") != std::string::npos);
@@ -597,6 +636,8 @@ void MainWindowTest::rebootQuestionOnClosing() {
     Harness h(ws);
     h.Show();
     h.window->PhoneOpenExecute();
+    h.window->Editor().Delete(h.window->Editor().Tree().NodeAt(9));
+    h.prompts.choices = {0};  // Write
     h.window->PhoneSaveExecute();
     QVERIFY(fs::exists(h.window->MenuTempFile()));
     h.prompts.answers = {true};
@@ -611,7 +652,10 @@ void MainWindowTest::rebootQuestionOnClosing() {
     Harness h(ws);
     h.Show();
     h.window->PhoneOpenExecute();
+    h.window->Editor().Delete(h.window->Editor().Tree().NodeAt(9));
+    h.prompts.choices = {0};
     h.window->PhoneSaveExecute();
+    QVERIFY(h.window->Phone().Session().SavedToPhone);
     if (restartFirst) {
       h.window->PhoneRestartExecute();
     } else {
@@ -770,6 +814,8 @@ void MainWindowTest::statusTextsNeverWidenTheWindow() {
   QCOMPARE(w.ModifiedPanelText(), QStringLiteral("Modified"));
   QVERIFY(w.PhonePanelText().size() > 30);
   check(true);
+  w.Editor().Delete(w.Editor().Tree().NodeAt(9));
+  h.prompts.choices = {0};
   w.PhoneSaveExecute();
   QVERIFY(w.StatusMessage().startsWith(QStringLiteral("Saved to phone E398: ")));
   check(true);

@@ -1,0 +1,123 @@
+#include "menu_comparisons.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "backups_dialog.h"
+#include "compare_window.h"
+#include "io/file_io.h"
+#include "mma/menu_json.h"
+#include "mma/menu_source.h"
+#include "open_menu.h"
+#include "phone_controller.h"
+#include "tree_actions.h"
+#include "user_prompts.h"
+
+namespace trellune::ui {
+
+MenuComparisons::MenuComparisons(OpenMenu& menu, PhoneController& phone, TreeActions& actions,
+                                 UserPrompts& prompts, std::filesystem::path backupDir,
+                                 QWidget* window)
+    : QObject(window),
+      menu_(menu),
+      phone_(phone),
+      actions_(actions),
+      prompts_(prompts),
+      backupDir_(std::move(backupDir)),
+      window_(window) {
+  compareMenu_ = new QMenu(QStringLiteral("Co&mpare with"), window);
+  compareMenu_->setObjectName(QStringLiteral("CompareWith1"));
+  auto entry = [this](QMenu* in, const char* name, const char* text, auto handler) {
+    QAction* a = in ? in->addAction(QString::fromLatin1(text))
+                    : new QAction(QString::fromLatin1(text), this);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  compareFile_ = entry(compareMenu_, "CompareFile1", "&File...", &MenuComparisons::CompareWithFile);
+  comparePhone_ = entry(compareMenu_, "ComparePhone1", "The &phone's menu",
+                        &MenuComparisons::CompareWithPhone);
+  compareBackup_ = entry(compareMenu_, "CompareBackup1", "A &backup of the phone's menu...",
+                         &MenuComparisons::CompareWithBackup);
+  restore_ = entry(nullptr, "RestoreBackup1", "Restore phone &backup...",
+                   &MenuComparisons::RestoreFromBackup);
+  Update();
+}
+
+void MenuComparisons::Update() {
+  const bool phone = phone_.Indicators().OpenEnabled;
+  comparePhone_->setEnabled(phone && menu_.Loaded());
+  compareFile_->setEnabled(menu_.Loaded());
+  compareBackup_->setEnabled(menu_.Loaded());
+  compareMenu_->setEnabled(menu_.Loaded());
+  restore_->setEnabled(phone);
+}
+
+CompareWindow* MenuComparisons::Compare(MenuDocument other, const QString& name) {
+  auto* window = new CompareWindow(std::move(other), name, menu_, window_);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setModal(false);
+  connect(window, &CompareWindow::SelectInMenu, this, [this](std::size_t position) {
+    actions_.SelectNode(menu_.Editor().Tree().NodeAt(position));
+  });
+  window->show();
+  return window;
+}
+
+void MenuComparisons::CompareWithFile() {
+  const QString path = prompts_.OpenFileName(
+      window_, QStringLiteral("Compare with"),
+      QStringLiteral("mma_ucp files (mma_ucp*);;Menu JSON forms (*.json);;All files (*)"));
+  if (path.isEmpty()) return;
+  MenuDocument other;
+  other.Kinds = menu_.Document().Kinds;
+  try {
+    ReadAnyMenuFile(path.toStdString(), other);
+  } catch (const MenuJsonError& e) {
+    return prompts_.Show(window_, {"Cannot read " + path.toStdString() + ": " + e.what(),
+                                   "Compare", MessageIcon::Error});
+  } catch (const std::exception& e) {  // FileError, MenuReadError
+    return prompts_.Show(window_, {e.what(), "Compare", MessageIcon::Error});
+  }
+  Compare(std::move(other), QString::fromStdString(std::filesystem::path(path.toStdString())
+                                                       .filename()
+                                                       .string()));
+}
+
+void MenuComparisons::CompareWithPhone() {
+  if (std::optional<MenuDocument> phoneMenu = phone_.ReadMenuForComparison())
+    Compare(std::move(*phoneMenu), QStringLiteral("The phone's menu"));
+}
+
+std::filesystem::path MenuComparisons::PickBackup(const QString& action) {
+  std::vector<phone::BackupEntry> backups = phone::ListBackups(backupDir_);
+  if (backups.empty()) {
+    prompts_.Show(window_, {"There is no backup of the phone's menu in " + backupDir_.string() +
+                                " yet: Save to phone keeps one before each write.",
+                            action.toStdString(), MessageIcon::Information});
+    return {};
+  }
+  BackupsDialog list(std::move(backups), action, window_);
+  if (prompts_.Exec(list) != QDialog::Accepted) return {};
+  return list.Chosen();
+}
+
+void MenuComparisons::CompareWithBackup() {
+  const std::filesystem::path backup = PickBackup(QStringLiteral("Compare"));
+  if (backup.empty()) return;
+  MenuDocument other;
+  other.Kinds = menu_.Document().Kinds;
+  try {
+    ReadAnyMenuFile(backup, other);
+  } catch (const std::exception& e) {
+    return prompts_.Show(window_, {e.what(), "Compare", MessageIcon::Error});
+  }
+  Compare(std::move(other), QString::fromStdString(backup.filename().string()));
+}
+
+void MenuComparisons::RestoreFromBackup() {
+  const std::filesystem::path backup = PickBackup(QStringLiteral("Restore"));
+  if (!backup.empty()) phone_.RestoreBackup(backup);
+}
+
+}  // namespace trellune::ui
