@@ -91,6 +91,7 @@ void CompareWindow::Build(const QString& beforeName, const QString& afterName) {
                           QStringLiteral("Details")});
   list_->setRootIsDecorated(false);
   list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   split->addWidget(trees);
   split->addWidget(list_);
   split->setStretchFactor(0, 3);

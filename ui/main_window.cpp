@@ -128,6 +128,8 @@ MainWindow::~MainWindow() {
   delete preview_;
   delete profileSelector_;
   delete options_;
+  delete clipboard_;
+  delete comparisons_;
   delete actions_;
   delete phone_;
   delete menu_;

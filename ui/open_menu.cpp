@@ -57,8 +57,9 @@ OpenMenu::OpenMenu(QObject* parent) : QObject(parent), history_(new QUndoStack(t
 }
 
 OpenMenu::~OpenMenu() {
-  // The steps refer to this menu: they go first.
-  history_->disconnect(this);
+  // The steps refer to this menu: they go first, and clearing them tells nobody, since
+  // whoever listens to the history may be gone already.
+  history_->disconnect();
   history_->clear();
 }
 
