@@ -68,7 +68,7 @@ ItemClipboard::ItemClipboard(OpenMenu& menu, TreeActions& actions, MenuTreeView&
   pasteSubitem_ = make("EditPasteSubitem1", "Paste as &subitem",
                        QKeySequence(QStringLiteral("Ctrl+Shift+V")),
                        [this] { PasteAtSelected(PastePlacement::LastSubitem); });
-  duplicate_ = make("EditDuplicate1", "&Duplicate", QKeySequence(QStringLiteral("Ctrl+D")),
+  duplicate_ = make("EditDuplicate1", "Dupl&icate", QKeySequence(QStringLiteral("Ctrl+D")),
                     &ItemClipboard::DuplicateSelected);
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ItemClipboard::Update);
   connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this,

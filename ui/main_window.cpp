@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSettings>
 #include <QCloseEvent>
@@ -44,6 +45,7 @@
 #include "profile_selector.h"
 #include "progress_window.h"
 #include "qt_text.h"
+#include "remembered.h"
 #include "save_options.h"
 #include "status_panel.h"
 #include "tree_filter.h"
@@ -55,6 +57,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kAllFiles = "All Files (*)";  // menu files have no extension
+const char* const kCaption = "Trellune v.0.21 [fix]";
+
+// An icon of the desktop's theme by its usual name, else the style's own.
+QIcon ThemeIcon(const QWidget& widget, const char* name, QStyle::StandardPixmap fallback) {
+  return QIcon::fromTheme(QString::fromLatin1(name), widget.style()->standardIcon(fallback));
+}
 
 }  // namespace
 
@@ -63,7 +71,7 @@ MainWindow::MainWindow(WindowSetup setup)
       prompts_(*setup.prompts),
       openAtStart_(std::move(setup.openAtStart)) {
   setObjectName(QStringLiteral("TSDIAppForm"));
-  setWindowTitle(QStringLiteral("Trellune v.0.21 [fix]"));
+  setWindowTitle(QString::fromLatin1(kCaption));
   menu_ = new OpenMenu(this);
   progress_ = new ProgressWindow(this);
   phone::Sleeper* sleeper = setup.sleeper;
@@ -102,6 +110,8 @@ MainWindow::MainWindow(WindowSetup setup)
     UpdateCommands();
   });
   connect(menu_, &OpenMenu::ModifiedChanged, this, &MainWindow::UpdateModifiedPanel);
+  connect(menu_, &OpenMenu::ModifiedChanged, this, &MainWindow::UpdateTitle);
+  connect(menu_, &OpenMenu::SourceChanged, this, &MainWindow::UpdateTitle);
   connect(menu_, &OpenMenu::Focus, this, [this](const MenuNode* node) {
     if (node) actions_->SelectNode(node);
   });
@@ -117,6 +127,10 @@ MainWindow::MainWindow(WindowSetup setup)
   previewDock_->setVisible(room);
   const int wider = std::clamp(available - 462 - (room ? previewWidth : 0), 0, 300);
   resize(462 + wider + (room ? previewWidth : 0), 512);
+  // The place, size and docks the user left the window with, from the last run.
+  QSettings settings;
+  geometryRestored_ = restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray());
+  restoreState(settings.value(QStringLiteral("window/state")).toByteArray());
 }
 
 MainWindow::~MainWindow() {
@@ -156,57 +170,77 @@ void MainWindow::ComboBox2Select(int index) {
 }
 
 void MainWindow::BuildActions() {
-  auto action = [this](const char* name, const char* text, QStyle::StandardPixmap icon,
-                       auto handler) {
-    auto* a = new QAction(style()->standardIcon(icon), QString::fromLatin1(text), this);
+  // Icons from the desktop's theme under their usual names, else the shipped style's.
+  auto action = [this](const char* name, const char* text, const char* themeIcon,
+                       QStyle::StandardPixmap icon, const char* tip, auto handler) {
+    auto* a = new QAction(ThemeIcon(*this, themeIcon, icon), QString::fromLatin1(text), this);
     a->setObjectName(QString::fromLatin1(name));
+    a->setStatusTip(QString::fromLatin1(tip));
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  FileNew1 = action("FileNew1", "&New", QStyle::SP_FileIcon, &MainWindow::FileNew1Execute);
+  FileNew1 = action("FileNew1", "&New", "document-new", QStyle::SP_FileIcon,
+                    "Start a menu with the seven default softkeys and an empty main menu",
+                    &MainWindow::FileNew1Execute);
   FileNew1->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-  FileOpen1 =
-      action("FileOpen1", "&Open", QStyle::SP_DialogOpenButton, &MainWindow::FileOpen1Execute);
+  FileOpen1 = action("FileOpen1", "&Open", "document-open", QStyle::SP_DialogOpenButton,
+                     "Open an mma_ucp file", &MainWindow::FileOpen1Execute);
   FileOpen1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
   // "Save" has a tool bar button and a menu entry that reads "Save as..."; the entry holds
   // the shortcut, so Ctrl+S does nothing while no menu is loaded.
-  FileSave1 = action("FileSave1", "&Save as...", QStyle::SP_DialogSaveButton,
-                     &MainWindow::FileSave1Execute);
+  const char* saveTip = "Write the menu to a file, in the dialect the MMA save mode chooses";
+  FileSave1 = action("FileSave1", "&Save as...", "document-save-as", QStyle::SP_DialogSaveButton,
+                     saveTip, &MainWindow::FileSave1Execute);
   FileSave1->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-  saveButton_ = action("FileSave1Button", "&Save", QStyle::SP_DialogSaveButton,
-                       &MainWindow::FileSave1Execute);
-  PhoneOpen =
-      action("PhoneOpen", "Open from &phone", QStyle::SP_ArrowDown, &MainWindow::PhoneOpenExecute);
-  PhoneSave =
-      action("PhoneSave", "Save to p&hone", QStyle::SP_ArrowUp, &MainWindow::PhoneSaveExecute);
-  PhoneRestart = action("PhoneRestart", "&Restart Phone", QStyle::SP_BrowserReload,
+  saveButton_ = action("FileSave1Button", "&Save", "document-save", QStyle::SP_DialogSaveButton,
+                       saveTip, &MainWindow::FileSave1Execute);
+  PhoneOpen = action("PhoneOpen", "Open from &phone", "phone", QStyle::SP_ArrowDown,
+                     "Read the menu of the phone on the cable", &MainWindow::PhoneOpenExecute);
+  PhoneSave = action("PhoneSave", "Save to p&hone", "document-send", QStyle::SP_ArrowUp,
+                     "Write the menu to the phone, after a backup of the phone's own and a "
+                     "look at what changes",
+                     &MainWindow::PhoneSaveExecute);
+  PhoneRestart = action("PhoneRestart", "&Restart Phone", "system-reboot",
+                        QStyle::SP_BrowserReload, "Restart the phone, so it reads its new menu",
                         &MainWindow::PhoneRestartExecute);
-  PhoneConnect = action("PhoneConnect", "&Connect phone in modem mode", QStyle::SP_DriveNetIcon,
+  PhoneConnect = action("PhoneConnect", "&Connect phone in modem mode", "network-wired",
+                        QStyle::SP_DriveNetIcon,
+                        "Switch the phone on the cable from modem mode to command mode",
                         &MainWindow::PhoneConnectExecute);
   PhoneConnect->setToolTip(QStringLiteral(
       "The phone on the cable is a modem: switch it to command mode so it can be used"));
-  FileExit1 = new QAction(QStringLiteral("E&xit"), this);
+  FileExit1 = new QAction(QIcon::fromTheme(QStringLiteral("application-exit")),
+                          QStringLiteral("E&xit"), this);
   FileExit1->setObjectName(QStringLiteral("FileExit1"));
+  FileExit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+  FileExit1->setStatusTip(QStringLiteral("Close the window (unsaved changes are asked about)"));
   connect(FileExit1, &QAction::triggered, this, &QWidget::close);
-  HelpAbout1 = new QAction(QStringLiteral("&About..."), this);
+  HelpAbout1 = new QAction(QIcon::fromTheme(QStringLiteral("help-about")),
+                           QStringLiteral("&About..."), this);
   HelpAbout1->setObjectName(QStringLiteral("HelpAbout1"));
+  HelpAbout1->setStatusTip(QStringLiteral("The program's version and authors"));
   connect(HelpAbout1, &QAction::triggered, this, &MainWindow::HelpAbout1Execute);
 
   QUndoStack& history = menu_->History();
   EditUndo1 = history.createUndoAction(this, QStringLiteral("&Undo"));
   EditUndo1->setObjectName(QStringLiteral("EditUndo1"));
-  EditUndo1->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+  EditUndo1->setIcon(ThemeIcon(*this, "edit-undo", QStyle::SP_ArrowBack));
   EditUndo1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+  EditUndo1->setStatusTip(QStringLiteral("Take back the last edit"));
   EditRedo1 = history.createRedoAction(this, QStringLiteral("&Redo"));
   EditRedo1->setObjectName(QStringLiteral("EditRedo1"));
-  EditRedo1->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+  EditRedo1->setIcon(ThemeIcon(*this, "edit-redo", QStyle::SP_ArrowForward));
   EditRedo1->setShortcuts(
       {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+  EditRedo1->setStatusTip(QStringLiteral("Do again the edit last taken back"));
 
+  recent_ = new RecentFiles(this);
+  connect(recent_, &RecentFiles::OpenRequested, this, &MainWindow::OpenRecent);
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("File1"));
-  file->addActions(
-      {FileNew1, FileOpen1, FileSave1, PhoneOpen, PhoneSave, PhoneRestart, PhoneConnect});
+  file->addActions({FileNew1, FileOpen1});
+  file->addMenu(recent_->Menu());
+  file->addActions({FileSave1, PhoneOpen, PhoneSave, PhoneRestart, PhoneConnect});
   file->addSeparator();
   file->addAction(FileExit1);
   editMenu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -340,6 +374,7 @@ void MainWindow::BuildWidgets() {
                              [this] { return phone_->DialogContext(); });
   // Cut, Copy, Paste, Paste as subitem and Duplicate: in the Edit menu and the tree's menu.
   clipboard_ = new ItemClipboard(*menu_, *actions_, *menuTree_, prompts_, this);
+  menuBar()->insertMenu(menuBar()->actions().back(), actions_->ItemMenu());  // before Help
   comparisons_ = new MenuComparisons(*menu_, *phone_, *actions_, prompts_, appDir_ / "backups", this);
   // File: ... Save as..., Compare with >, Open from phone, Save to phone, Restore phone
   // backup..., Restart Phone ...
@@ -393,6 +428,16 @@ void MainWindow::BuildStatusBar() {
 }
 
 // --- the status bar, the summary ---
+
+// "mma_ucp[*] — Trellune v.0.21 [fix]": the file first, so two windows are told apart in the
+// task bar; the marker shows while the menu differs from what was opened or saved.
+void MainWindow::UpdateTitle() {
+  const QString& source = menu_->Source();
+  setWindowTitle(source.isEmpty()
+                     ? QString::fromLatin1(kCaption)
+                     : source + QStringLiteral("[*] \u2014 ") + QString::fromLatin1(kCaption));
+  setWindowModified(IsModified());
+}
 
 void MainWindow::UpdateModifiedPanel() {
   modifiedPanel_->SetText(IsModified() ? QStringLiteral("Modified") : QString());
@@ -601,27 +646,51 @@ void MainWindow::FileNew1Execute() {
 
 void MainWindow::FileOpen1Execute() {
   if (!MayReplaceMenu()) return;
-  const QString chosen = prompts_.OpenFileName(this, QStringLiteral("Open"), QString(kAllFiles));
+  const QString chosen = ChooseFileToOpen(prompts_, this, QStringLiteral("open"),
+                                          QStringLiteral("Open"), QString(kAllFiles));
   if (chosen.isEmpty()) return;
   OpenPath(chosen.toStdString());
+}
+
+void MainWindow::OpenRecent(const QString& path) {
+  if (!QFileInfo(path).isFile()) {
+    // Moved, deleted or on a disk that is not there: it leaves the list.
+    prompts_.Show(this, {"The file " + path.toStdString() +
+                             " is not there any more: it was moved, renamed or deleted. It is "
+                             "taken off the list of recent files.",
+                         "Open Recent", MessageIcon::Warning});
+    recent_->Remove(path);
+    return;
+  }
+  if (!MayReplaceMenu()) return;
+  OpenPath(path.toStdString());
 }
 
 bool MainWindow::OpenPath(const fs::path& path) {
   if (!menu_->Open(path, QString::fromStdString(path.filename().string()), prompts_, this))
     return false;
+  file_ = QString::fromStdString(path.string());
+  recent_->Add(file_);
   MenuLoaded();
   return true;
 }
 
 void MainWindow::FileSave1Execute() {
   if (!menu_->Loaded()) return;
-  const QString chosen = prompts_.SaveFileName(this, QStringLiteral("Save as"), QString(kAllFiles));
+  // The file the menu came from is proposed; a new menu or the phone's gets the name last
+  // saved, in the folder last saved to.
+  const QString proposed = menu_->Source() == QFileInfo(file_).fileName() ? file_ : QString();
+  const QString chosen = ChooseFileToSave(prompts_, this, QStringLiteral("save"),
+                                          QStringLiteral("Save as"), QString(kAllFiles), proposed);
   if (chosen.isEmpty()) return;
   try {
-    if (auto refusal = menu_->Editor().Save(chosen.toStdString()))
+    if (auto refusal = menu_->Editor().Save(chosen.toStdString())) {
       prompts_.Show(this, *refusal);
-    else
-      menu_->MarkSaved();
+    } else {
+      file_ = chosen;
+      menu_->SavedAs(QFileInfo(chosen).fileName());
+      recent_->Add(chosen);
+    }
   } catch (const FileError& e) {
     prompts_.Show(this, {e.what(), "", MessageIcon::Error});
   }
@@ -647,8 +716,9 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  // The window opens in the middle of the screen it is on.
-  if (const QScreen* screen = this->screen()) {
+  // The window opens in the middle of the screen it is on, unless it has its place from the
+  // last run.
+  if (const QScreen* screen = this->screen(); screen && !geometryRestored_) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
@@ -691,6 +761,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
   }
   phone_->Closing();
+  QSettings settings;
+  settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
+  settings.setValue(QStringLiteral("window/state"), saveState());
   event->accept();
 }
 

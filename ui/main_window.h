@@ -38,6 +38,7 @@ class KindListBox;
 class MenuTreeModel;
 class PhonePreview;
 class PictureCache;
+class RecentFiles;
 class MenuTreeView;
 class OpenMenu;
 class ProfileSelector;
@@ -106,6 +107,8 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   QMenu* PopupMenu2() const { return actions_->PopupMenu2(); }
   QPoint PopupMenu1Place() const { return actions_->PopupMenu1Place(); }
 
+  RecentFiles& Recent() { return *recent_; }
+
   // The start-up once the window is on screen: the phone looked for (its profile applied, its
   // messages shown over the window), then the menu given at start opened. StartedUp() follows.
   bool HasStartedUp() const { return startedUp_; }
@@ -144,6 +147,8 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   void MenuLoaded();
   void UpdateCommands();
   void UpdateModifiedPanel();
+  void UpdateTitle();
+  void OpenRecent(const QString& path);
   void ShowStatusMessage(const QString& text);
   void ShowSummary();
   void UpdateStatus();
@@ -165,6 +170,9 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   MenuTreeModel* model_ = nullptr;
   TreeActions* actions_ = nullptr;
   ItemClipboard* clipboard_ = nullptr;
+  RecentFiles* recent_ = nullptr;
+  QString file_;                   // the file last opened or saved
+  bool geometryRestored_ = false;  // placed as the last run left it
   MenuComparisons* comparisons_ = nullptr;
   QMenu* editMenu_ = nullptr;
   bool kindListEnabled_ = false;

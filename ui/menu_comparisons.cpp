@@ -10,6 +10,7 @@
 #include "mma/menu_source.h"
 #include "open_menu.h"
 #include "phone_controller.h"
+#include "remembered.h"
 #include "tree_actions.h"
 #include "user_prompts.h"
 
@@ -65,8 +66,8 @@ CompareWindow* MenuComparisons::Compare(MenuDocument other, const QString& name)
 }
 
 void MenuComparisons::CompareWithFile() {
-  const QString path = prompts_.OpenFileName(
-      window_, QStringLiteral("Compare with"),
+  const QString path = ChooseFileToOpen(
+      prompts_, window_, QStringLiteral("compare"), QStringLiteral("Compare with"),
       QStringLiteral("mma_ucp files (mma_ucp*);;Menu JSON forms (*.json);;All files (*)"));
   if (path.isEmpty()) return;
   MenuDocument other;

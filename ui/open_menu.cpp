@@ -90,6 +90,13 @@ void OpenMenu::MarkSaved() {
   Q_EMIT ModifiedChanged();
 }
 
+void OpenMenu::SavedAs(const QString& source) {
+  history_->setClean();
+  source_ = source;
+  Q_EMIT SourceChanged();
+  Q_EMIT ModifiedChanged();
+}
+
 void OpenMenu::New() {
   editor_.NewMenu();
   Replaced({});

@@ -57,6 +57,8 @@ class OpenMenu : public QObject {
   void New();
   // The menu as it is now was saved (or sent to the phone): the history's clean step.
   void MarkSaved();
+  // Saved under another name: the history's clean step, and `source` names it now.
+  void SavedAs(const QString& source);
   // Where the open menu came from ("mma_ucp", "mma_ucp (phone)"); empty for a new menu.
   const QString& Source() const { return source_; }
 

@@ -8,6 +8,7 @@
 #include "profiles/firmware_scan.h"
 #include "profiles/profiles.h"
 #include "progress_window.h"
+#include "remembered.h"
 #include "user_prompts.h"
 
 namespace trellune::ui {
@@ -113,8 +114,9 @@ void ProfileSelector::ApplyFirmwareProfile(
 
 void ProfileSelector::CreateNew() {
   const QString chosen =
-      prompts_.OpenFileName(window(), QStringLiteral("Select CG1 to create FW profile"),
-                            QStringLiteral("CG1 binaries (*.bin *.smg);;All files (*)"));
+      ChooseFileToOpen(prompts_, window(), QStringLiteral("firmware"),
+                       QStringLiteral("Select CG1 to create FW profile"),
+                       QStringLiteral("CG1 binaries (*.bin *.smg);;All files (*)"));
   if (chosen.isEmpty()) return;  // nothing changes
   ScanProgress scan;
   scan.show = [this](const std::string& caption) {

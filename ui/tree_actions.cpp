@@ -34,33 +34,49 @@ void TreeActions::Build() {
   };
   popupMenu1_ = new QMenu(window_);
   popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
-  addSubitem_ = popupMenu1_->addMenu(QStringLiteral("Add subitem"));
+  addSubitem_ = popupMenu1_->addMenu(QStringLiteral("Add &subitem"));
   addSubitem_->setObjectName(QStringLiteral("AddSubitem1"));
-  AddFirst1 = entry(addSubitem_, "AddFirst1", "Add First",
+  AddFirst1 = entry(addSubitem_, "AddFirst1", "Add &First",
                     [this] { AddCommand(AddPlacement::SubitemFirst); });
-  AddChild1 = entry(addSubitem_, "AddChild1", "Add Last",
+  AddChild1 = entry(addSubitem_, "AddChild1", "Add &Last",
                     [this] { AddCommand(AddPlacement::SubitemLast); });
-  addItem_ = popupMenu1_->addMenu(QStringLiteral("Add item"));
+  addItem_ = popupMenu1_->addMenu(QStringLiteral("Add &item"));
   addItem_->setObjectName(QStringLiteral("AddItem2"));
   AddFirst2 =
-      entry(addItem_, "AddFirst2", "Add First", [this] { AddCommand(AddPlacement::ItemFirst); });
+      entry(addItem_, "AddFirst2", "Add &First", [this] { AddCommand(AddPlacement::ItemFirst); });
   AddItem1 =
-      entry(addItem_, "AddItem1", "Add Before", [this] { AddCommand(AddPlacement::ItemBefore); });
-  Replace1 = entry(popupMenu1_, "Replace1", "Replace", &TreeActions::Replace1Click);
+      entry(addItem_, "AddItem1", "Add &Before", [this] { AddCommand(AddPlacement::ItemBefore); });
+  Replace1 = entry(popupMenu1_, "Replace1", "&Replace", &TreeActions::Replace1Click);
   connect(popupMenu1_, &QMenu::aboutToShow, this, &TreeActions::PopupMenu1Popup);
 
   popupMenu2_ = new QMenu(window_);
   popupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
   MenuItem1 =
-      entry(popupMenu2_, "MenuItem1", "Modify item", [this] { ModifyItem(SelectedNode()); });
-  Deleteitem1 = entry(popupMenu2_, "Deleteitem1", "Delete item", &TreeActions::Deleteitem1Click);
-  Moveup1 = entry(popupMenu2_, "Moveup1", "Move up", &TreeActions::Moveup1Click);
-  Movedown1 = entry(popupMenu2_, "Movedown1", "Move down", &TreeActions::Movedown1Click);
+      entry(popupMenu2_, "MenuItem1", "&Modify item", [this] { ModifyItem(SelectedNode()); });
+  Deleteitem1 = entry(popupMenu2_, "Deleteitem1", "&Delete item", &TreeActions::Deleteitem1Click);
+  Moveup1 = entry(popupMenu2_, "Moveup1", "Move &up", &TreeActions::Moveup1Click);
+  Movedown1 = entry(popupMenu2_, "Movedown1", "Move do&wn", &TreeActions::Movedown1Click);
   connect(popupMenu2_, &QMenu::aboutToShow, this, &TreeActions::PopupMenu2Popup);
   // Closed, the entries serve the keyboard again, whose commands check the rules themselves.
-  connect(popupMenu2_, &QMenu::aboutToHide, this, [this] {
+  auto enableKeys = [this] {
     for (QAction* a : {MenuItem1, Deleteitem1, Moveup1, Movedown1}) a->setEnabled(true);
+  };
+  connect(popupMenu2_, &QMenu::aboutToHide, this, enableKeys);
+
+  // The menu bar's Item menu holds both pop-up menus' entries: every tree command can be
+  // found, and reached by keyboard, without knowing the right-clicks.
+  itemMenu_ = new QMenu(QStringLiteral("&Item"), window_);
+  itemMenu_->setObjectName(QStringLiteral("Item1"));
+  itemMenu_->addMenu(addSubitem_);
+  itemMenu_->addMenu(addItem_);
+  itemMenu_->addAction(Replace1);
+  itemMenu_->addSeparator();
+  itemMenu_->addActions({MenuItem1, Deleteitem1, Moveup1, Movedown1});
+  connect(itemMenu_, &QMenu::aboutToShow, this, [this] {
+    PopupMenu1Popup();
+    PopupMenu2Popup();
   });
+  connect(itemMenu_, &QMenu::aboutToHide, this, enableKeys);
 
   // The keyboard reaches the same commands on the tree: Delete, Ctrl+Up, Ctrl+Down, F2 (and
   // Enter or a double-click, through "activated"); the menu key opens PopupMenu2.

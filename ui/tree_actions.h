@@ -50,6 +50,8 @@ class TreeActions : public QObject {
   void PopupMenu2Popup();
   QMenu* PopupMenu1() const { return popupMenu1_; }
   QMenu* PopupMenu2() const { return popupMenu2_; }
+  // The menu bar's Item menu: the entries of both pop-up menus, under the same rules.
+  QMenu* ItemMenu() const { return itemMenu_; }
   // The point PopupMenu1 opens at after a click in the list.
   QPoint PopupMenu1Place() const;
   // After an add or a drop: the new node selected, a custom item's dialog, the folder open.
@@ -67,6 +69,7 @@ class TreeActions : public QObject {
   std::function<ItemDialogContext()> dialogContext_;
   QMenu* popupMenu1_ = nullptr;  // PopupMenu1, on ComboBox1
   QMenu* popupMenu2_ = nullptr;  // PopupMenu2, on TreeView1
+  QMenu* itemMenu_ = nullptr;    // Item1, in the menu bar
   QMenu* addSubitem_ = nullptr;
   QMenu* addItem_ = nullptr;
   QAction* AddFirst1 = nullptr;  // "Add subitem" > "Add First"

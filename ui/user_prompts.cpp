@@ -63,12 +63,14 @@ int DialogPrompts::Choose(QWidget* owner, const UserMessage& question, const QSt
   return int(made.size()) - 1;
 }
 
-QString DialogPrompts::OpenFileName(QWidget* owner, const QString& title, const QString& filter) {
-  return QFileDialog::getOpenFileName(owner, title, QString(), filter);
+QString DialogPrompts::OpenFileName(QWidget* owner, const QString& title, const QString& filter,
+                                    const QString& start) {
+  return QFileDialog::getOpenFileName(owner, title, start, filter);
 }
 
-QString DialogPrompts::SaveFileName(QWidget* owner, const QString& title, const QString& filter) {
-  return QFileDialog::getSaveFileName(owner, title, QString(), filter);
+QString DialogPrompts::SaveFileName(QWidget* owner, const QString& title, const QString& filter,
+                                    const QString& start) {
+  return QFileDialog::getSaveFileName(owner, title, start, filter);
 }
 
 QString DialogPrompts::FolderName(QWidget* owner, const QString& title, const QString& start) {

@@ -24,9 +24,12 @@ class UserPrompts {
   // chosen. The first is the default.
   virtual int Choose(QWidget* owner, const UserMessage& question, const QStringList& buttons) = 0;
   // A file dialog for an existing file, or for a file to write; empty when cancelled.
-  // `filter` in Qt's form: "CG1 binaries (*.bin *.smg);;All files (*)".
-  virtual QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) = 0;
-  virtual QString SaveFileName(QWidget* owner, const QString& title, const QString& filter) = 0;
+  // `filter` in Qt's form: "CG1 binaries (*.bin *.smg);;All files (*)". `start` is the
+  // folder it opens in, or a file in it to propose; empty for the working folder.
+  virtual QString OpenFileName(QWidget* owner, const QString& title, const QString& filter,
+                               const QString& start) = 0;
+  virtual QString SaveFileName(QWidget* owner, const QString& title, const QString& filter,
+                               const QString& start) = 0;
   // A folder dialog starting at `start`; empty when cancelled.
   virtual QString FolderName(QWidget* owner, const QString& title, const QString& start) = 0;
   // Shows one of the program's own modal dialogs (the about box, the item properties) and
@@ -40,8 +43,10 @@ class DialogPrompts : public UserPrompts {
   void Show(QWidget* owner, const UserMessage& message) override;
   bool Ask(QWidget* owner, const UserMessage& question) override;
   int Choose(QWidget* owner, const UserMessage& question, const QStringList& buttons) override;
-  QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) override;
-  QString SaveFileName(QWidget* owner, const QString& title, const QString& filter) override;
+  QString OpenFileName(QWidget* owner, const QString& title, const QString& filter,
+                       const QString& start) override;
+  QString SaveFileName(QWidget* owner, const QString& title, const QString& filter,
+                       const QString& start) override;
   QString FolderName(QWidget* owner, const QString& title, const QString& start) override;
   int Exec(QDialog& dialog) override;
 };

@@ -30,8 +30,12 @@ class UnattendedPrompts : public trellune::ui::UserPrompts {
   int Choose(QWidget*, const trellune::UserMessage&, const QStringList& buttons) override {
     return int(buttons.size()) - 1;
   }
-  QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-  QString SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    return {};
+  }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    return {};
+  }
   QString FolderName(QWidget*, const QString&, const QString&) override { return {}; }
   int Exec(QDialog&) override { return 0; }
 };

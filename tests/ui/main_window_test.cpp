@@ -120,7 +120,7 @@ void MainWindowTest::startUpState() {
       {"FileNew1", "&New", "Ctrl+N", true},          {"FileOpen1", "&Open", "Ctrl+O", true},
       {"FileSave1", "&Save as...", "Ctrl+S", false}, {"FileSave1Button", "&Save", "", false},
       {"PhoneOpen", "Open from &phone", "", false},  {"PhoneSave", "Save to p&hone", "", false},
-      {"PhoneRestart", "&Restart Phone", "", false}, {"FileExit1", "E&xit", "", true},
+      {"PhoneRestart", "&Restart Phone", "", false}, {"FileExit1", "E&xit", "Ctrl+Q", true},
       {"HelpAbout1", "&About...", "", true},
   };
   for (const Command& c : commands) {
@@ -132,7 +132,7 @@ void MainWindowTest::startUpState() {
   }
   QStringList menus;
   for (QAction* a : w.menuBar()->actions()) menus << a->text();
-  QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+  QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Item", "&View", "&Help"}));
   QStringList buttons;
   for (QAction* a : h.Find<QToolBar>("ToolBar1")->actions())
     if (!a->isSeparator() && !a->text().isEmpty() && a->isVisible()) buttons << a->objectName();

@@ -537,6 +537,7 @@ void MenuViewTest::windowWithTheDemoPhone() {
   QVERIFY(dock->isVisible());
 
   h.reset();
+  ws.keepSettings = true;
   Harness again(ws);
   again.Show();
   QVERIFY(again.window->OpenPath(Demo("menus/mma_ucp_36")));

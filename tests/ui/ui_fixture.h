@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QSettings>
 #include <QStringList>
 #include <QTest>
 #include <QWindow>
@@ -55,12 +56,16 @@ class ScriptedPrompts : public UserPrompts {
     if (!choices.empty()) choices.pop_front();
     return chosen;
   }
-  QString OpenFileName(QWidget*, const QString& title, const QString& filter) override {
+  QString OpenFileName(QWidget*, const QString& title, const QString& filter,
+                       const QString& start) override {
     shown.push_back({"open", title.toStdString(), filter.toStdString()});
+    starts.push_back(start);
     return Next();
   }
-  QString SaveFileName(QWidget*, const QString& title, const QString& filter) override {
+  QString SaveFileName(QWidget*, const QString& title, const QString& filter,
+                       const QString& start) override {
     shown.push_back({"save", title.toStdString(), filter.toStdString()});
+    starts.push_back(start);
     return Next();
   }
   QString FolderName(QWidget*, const QString& title, const QString&) override {
@@ -84,6 +89,7 @@ class ScriptedPrompts : public UserPrompts {
   std::deque<bool> answers;   // for Ask; No when empty
   std::deque<int> choices;    // for Choose; the last button when empty
   std::deque<QString> files;  // for the file dialogs; cancelled when empty
+  QStringList starts;         // where each file dialog started
   std::function<int(QDialog&)> onExec;
 
  private:
@@ -134,6 +140,9 @@ class Workspace {
   void Unplug() const { fs::rename(Phone() / "seem", Phone() / "unplugged"); }
   void Plug() const { fs::rename(Phone() / "unplugged", Phone() / "seem"); }
   void Faults(const std::string& text) const { Spit(Phone() / "faults", text); }
+  // Windows over this workspace find what the last one remembered (recent files, geometry,
+  // view); by default each starts with nothing remembered, as on a fresh machine.
+  bool keepSettings = false;
 
  private:
   fs::path dir_;
@@ -144,6 +153,7 @@ class Workspace {
 struct Harness {
   explicit Harness(const Workspace& ws, bool withPhone = true,
                    std::unique_ptr<phone::P2kApi> phone = nullptr) {
+    if (!ws.keepSettings) QSettings().clear();
     WindowSetup setup;
     setup.appDir = ws.Dir();
     if (phone)

@@ -326,11 +326,15 @@ void UndoTest::modifiedStateAndTheCloseQuestion() {
   h.prompts.files = {QString::fromStdString((ws.Dir() / "saved").string())};
   w.FileSave1Execute();
   QCOMPARE(w.ModifiedPanelText(), QString());
+  // The title names the file saved; its marker follows the history as the panel does.
+  QCOMPARE(w.windowTitle(), QStringLiteral("saved[*] \u2014 Trellune v.0.21 [fix]"));
+  QVERIFY(!w.isWindowModified());
   w.History().undo();  // past the save point
   QCOMPARE(w.ModifiedPanelText(), QStringLiteral("Modified"));
+  QVERIFY(w.isWindowModified());
   w.History().redo();
   QCOMPARE(w.ModifiedPanelText(), QString());
-  QCOMPARE(w.windowTitle(), QStringLiteral("Trellune v.0.21 [fix]"));
+  QVERIFY(!w.isWindowModified());
 
   // Closing with unsaved changes asks Save, Discard or Cancel. Cancel (Escape), and a Save
   // that does not happen, keep the window open with the edits.
