@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QUndoStack>
@@ -50,9 +51,12 @@ Subtree SubtreeOfMimeData(const QMimeData& data, const MenuDocument& doc) {
 ItemClipboard::ItemClipboard(OpenMenu& menu, TreeActions& actions, MenuTreeView& tree,
                              UserPrompts& prompts, QWidget* window)
     : QObject(window), menu_(menu), actions_(actions), prompts_(prompts), window_(window) {
-  auto make = [&](const char* name, const char* text, QKeySequence keys, auto handler) {
-    auto* a = new QAction(QString::fromLatin1(text), this);
+  auto make = [&](const char* name, const char* text, const char* icon, QKeySequence keys,
+                  const char* tip, auto handler) {
+    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), QString::fromLatin1(text),
+                          this);
     a->setObjectName(QString::fromLatin1(name));
+    a->setStatusTip(QString::fromLatin1(tip));
     a->setShortcut(keys);
     // The keys act on the tree only: in a text field Ctrl+C copies its text, Ctrl+D is no
     // duplicate of an item the user is not looking at.
@@ -61,14 +65,22 @@ ItemClipboard::ItemClipboard(OpenMenu& menu, TreeActions& actions, MenuTreeView&
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  cut_ = make("EditCut1", "Cu&t", QKeySequence::Cut, &ItemClipboard::CutSelected);
-  copy_ = make("EditCopy1", "&Copy", QKeySequence::Copy, &ItemClipboard::CopySelected);
-  paste_ = make("EditPaste1", "&Paste", QKeySequence::Paste,
+  cut_ = make("EditCut1", "Cu&t", "edit-cut", QKeySequence::Cut,
+              "Take the selected item, with its subitems, out of the menu to the clipboard",
+              &ItemClipboard::CutSelected);
+  copy_ = make("EditCopy1", "&Copy", "edit-copy", QKeySequence::Copy,
+               "Copy the selected item, with its subitems and all their data",
+               &ItemClipboard::CopySelected);
+  paste_ = make("EditPaste1", "&Paste", "edit-paste", QKeySequence::Paste,
+                "Put the copied item just before the selected one",
                 [this] { PasteAtSelected(PastePlacement::Before); });
-  pasteSubitem_ = make("EditPasteSubitem1", "Paste as &subitem",
+  pasteSubitem_ = make("EditPasteSubitem1", "Paste as &subitem", "edit-paste",
                        QKeySequence(QStringLiteral("Ctrl+Shift+V")),
+                       "Put the copied item as the last subitem of the selected one",
                        [this] { PasteAtSelected(PastePlacement::LastSubitem); });
-  duplicate_ = make("EditDuplicate1", "Dupl&icate", QKeySequence(QStringLiteral("Ctrl+D")),
+  duplicate_ = make("EditDuplicate1", "Dupl&icate", "edit-copy",
+                    QKeySequence(QStringLiteral("Ctrl+D")),
+                    "Put a copy of the selected item just after it",
                     &ItemClipboard::DuplicateSelected);
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ItemClipboard::Update);
   connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -106,6 +106,11 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
   for (const auto& [box, name, text, bit] : boxes) {
     *box = new QCheckBox(QString::fromLatin1(text), attributes);
     (*box)->setObjectName(QString::fromLatin1(name));
+    Explain(*box, QStringLiteral("The item's attribute bit 0x%1 \"%2\", which the phone's "
+                                 "firmware reads. Protected is for main items, Non-changeable "
+                                 "for softkeys.")
+                      .arg(int(bit), 2, 16, QLatin1Char('0'))
+                      .arg(QString::fromLatin1(text)));
     attributeBoxes->addWidget(*box);
     const std::uint8_t b = bit;
     QCheckBox* self = *box;
@@ -129,6 +134,16 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
     row.source->addItems({QStringLiteral("FS"), QStringLiteral("DRM")});
     row.path = Field(icons_, (name + "Path").c_str(), 32767);
     row.browse = Button(icons_, (name + "Browse").c_str(), "...");
+    const QString icon = QString::fromLatin1(kIconLabels[std::size_t(slot)]).remove(QLatin1Char(':'));
+    row.source->setAccessibleName(icon + QStringLiteral(" source"));
+    Explain(row.source, QStringLiteral("FS: a picture file of the phone; DRM: the number of a "
+                                       "picture built into the firmware."));
+    row.path->setAccessibleName(icon);
+    Explain(row.path, QStringLiteral("The picture's path on the phone (/a/mobile/picture/...) "
+                                     "or its DRM number. Empty: no such icon."));
+    row.browse->setAccessibleName(icon + QStringLiteral(": browse the phone's pictures"));
+    row.browse->setToolTip(QStringLiteral("Choose one of the phone's pictures (with a phone "
+                                          "connected)"));
     row.preview = new PictureView(icons_);
     row.preview->setObjectName(QString::fromStdString(name + "Preview"));
     // A hidden preview keeps its room, so the dialog does not shift when a path is set.
@@ -160,6 +175,8 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
 
   urlGroup_ = group("UrlLink", "URL link");
   url_ = Field(urlGroup_, "Url", int(kMaxAnsiChars));
+  url_->setAccessibleName(QStringLiteral("URL link"));
+  Explain(url_, QStringLiteral("The address the phone's browser opens when the item is chosen."));
   (new QVBoxLayout(urlGroup_))->addWidget(url_);
 
   appGroup_ = group("ApplicationStart", "Application start");
@@ -169,12 +186,20 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   midletVendor_ = Field(appGroup_, "MidletVendor", int(kMaxAnsiChars));
   installed_ = new QComboBox(appGroup_);
   installed_->setObjectName(QStringLiteral("SelectFromInstalled"));
+  Explain(installed_, QStringLiteral("The Java applications installed on the phone (read with "
+                                     "Open from phone): choosing one fills the three fields."));
+  Explain(midlet1_, QStringLiteral("The application's MIDlet-1 value: its name, icon and main "
+                                   "class, as in its JAD file."));
   const std::pair<const char*, QWidget*> appRows[] = {{"MIDlet-1", midlet1_},
                                                       {"MIDlet name", midletName_},
                                                       {"MIDlet vendor", midletVendor_},
                                                       {"Select from installed:", installed_}};
   for (int r = 0; r < 4; ++r) {
-    app->addWidget(new QLabel(QString::fromLatin1(appRows[r].first), appGroup_), r, 0);
+    auto* label = new QLabel(QString::fromLatin1(appRows[r].first), appGroup_);
+    label->setBuddy(appRows[r].second);
+    appRows[r].second->setAccessibleName(
+        QString::fromLatin1(appRows[r].first).remove(QLatin1Char(':')));
+    app->addWidget(label, r, 0);
     app->addWidget(appRows[r].second, r, 1);
   }
   connect(installed_, &QComboBox::activated, this, [this](int k) {
@@ -187,11 +212,25 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   actionGroup_ = group("EmulateAction", "Emulate action");
   actionCode_ = Field(actionGroup_, "ActionCode", 5);
   auto* action = new QHBoxLayout(actionGroup_);
-  action->addWidget(new QLabel(QStringLiteral("Action code (dec) [?]:"), actionGroup_));
+  auto* actionLabel = new QLabel(QStringLiteral("Action code (dec) [?]:"), actionGroup_);
+  actionLabel->setBuddy(actionCode_);
+  actionCode_->setAccessibleName(QStringLiteral("Action code"));
+  const QString actionHelp = QStringLiteral(
+      "The number of the event the phone's firmware sends when the item is chosen, in decimal "
+      "(0 to 65535): the same as pressing the key or choosing the firmware's own item.");
+  Explain(actionLabel, actionHelp);
+  Explain(actionCode_, actionHelp);
+  action->addWidget(actionLabel);
   action->addWidget(actionCode_);
 
   shortcutGroup_ = group("ShortcutData", "Shortcut data [?]");
   shortcut_ = Field(shortcutGroup_, "Shortcut", int(kShortcutBytes));
+  shortcut_->setAccessibleName(QStringLiteral("Shortcut data"));
+  const QString shortcutHelp = QStringLiteral(
+      "The name of a shortcut the phone already has (Menu > Shortcuts): choosing the item runs "
+      "it.");
+  Explain(shortcutGroup_, shortcutHelp);
+  Explain(shortcut_, shortcutHelp);
   (new QVBoxLayout(shortcutGroup_))->addWidget(shortcut_);
 
   callGroup_ = group("CallSend", "Call a number/Send SMS ");
@@ -205,8 +244,11 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   for (int i = 0; i < 3; ++i) {
     const char* names[] = {"Code12", "Code13", "Code14"};
     codes_[std::size_t(i)] = Field(callGroup_, names[i], 3);
-    call->addWidget(new QLabel(QString::fromLatin1(kCodeLabels[std::size_t(i)]), callGroup_), i + 1,
-                    0);
+    auto* label = new QLabel(QString::fromLatin1(kCodeLabels[std::size_t(i)]), callGroup_);
+    label->setBuddy(codes_[std::size_t(i)]);
+    codes_[std::size_t(i)]->setAccessibleName(
+        QString::fromLatin1(kCodeLabels[std::size_t(i)]).remove(QLatin1Char(':')));
+    call->addWidget(label, i + 1, 0);
     call->addWidget(codes_[std::size_t(i)], i + 1, 1);
   }
   connect(call_, &QRadioButton::clicked, this, [this] {
@@ -244,27 +286,31 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
 void ItemPropertiesDialog::Build() {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("Tabs"));
-  tabs_->addTab(BuildVisualTab(), QStringLiteral("Visual"));
-  tabs_->addTab(BuildFunctionTab(), QStringLiteral("Function"));
+  tabs_->addTab(BuildVisualTab(), QStringLiteral("&Visual"));
+  tabs_->addTab(BuildFunctionTab(), QStringLiteral("&Function"));
 
-  reset_ = Button(this, "ResetAllData", "Reset All Data");
+  reset_ = Button(this, "ResetAllData", "&Reset All Data");
   reset_->setToolTip(QStringLiteral("Clear all data attached to the item"));
   // Red only while it can be used, so a disabled button looks disabled.
   reset_->setStyleSheet(
       QStringLiteral("QPushButton { font-weight: bold; } QPushButton:enabled { color: red; }"));
   function_ = new QComboBox(this);
   function_->setObjectName(QStringLiteral("ItemFunction"));
+  Explain(function_, QStringLiteral("What the item does when chosen: the one function whose "
+                                    "fields on the Function tab are written with the item."));
   for (std::string_view text : kItemFunctionTexts) function_->addItem(Latin1(text));
   ok_ = Button(this, "OK", "OK");
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
-  apply_ = Button(this, "Apply", "Apply");
+  apply_ = Button(this, "Apply", "&Apply");
   cancel_ = Button(this, "Cancel", "Cancel");
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(reset_);
   bottom->addStretch(1);
-  bottom->addWidget(new QLabel(QStringLiteral("Item function:"), this));
+  auto* functionLabel = new QLabel(QStringLiteral("Item f&unction:"), this);
+  functionLabel->setBuddy(function_);
+  bottom->addWidget(functionLabel);
   bottom->addWidget(function_);
   bottom->addWidget(ok_);
   bottom->addWidget(apply_);

@@ -27,10 +27,12 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 #include <QWindow>
 #include <algorithm>
 
 #include "about_box.h"
+#include "help_window.h"
 #include "io/file_io.h"
 #include "item_clipboard.h"
 #include "itemdata/language_table.h"
@@ -248,6 +250,18 @@ void MainWindow::BuildActions() {
   editMenu_->addActions({EditUndo1, EditRedo1});
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("Help1"));
+  HelpContents1 = help->addAction(QIcon::fromTheme(QStringLiteral("help-contents")),
+                                  QStringLiteral("&User guide"), this, &MainWindow::ShowHelp);
+  HelpContents1->setObjectName(QStringLiteral("HelpContents1"));
+  HelpContents1->setShortcut(QKeySequence::HelpContents);
+  HelpContents1->setStatusTip(
+      QStringLiteral("Every command, the two dialects, profiles, the phone link and backups"));
+  QAction* whatsThis = QWhatsThis::createAction(this);
+  whatsThis->setObjectName(QStringLiteral("HelpWhatsThis1"));
+  whatsThis->setText(QStringLiteral("What's &This?"));
+  whatsThis->setStatusTip(QStringLiteral("Click a control to learn what it does"));
+  help->addAction(whatsThis);
+  help->addSeparator();
   help->addAction(HelpAbout1);
 }
 
@@ -329,7 +343,7 @@ void MainWindow::BuildWidgets() {
   columns->addLayout(treeColumn, 1);
 
   auto* side = new QVBoxLayout;
-  auto* kindLabel = new QLabel(QStringLiteral("Available mma items"), central);
+  auto* kindLabel = new QLabel(QStringLiteral("&Available mma items"), central);
   kindLabel->setObjectName(QStringLiteral("Label1"));
   kindFilter_ = new FilterField(QStringLiteral("Filter kinds"), central);
   kindFilter_->setObjectName(QStringLiteral("KindFilter"));
@@ -348,6 +362,17 @@ void MainWindow::BuildWidgets() {
   summary_->setReadOnly(true);
   summary_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   summary_->setPlainText(QStringLiteral("Item summary:"));
+  summary_->setAccessibleName(QStringLiteral("Item summary"));
+  kindLabel->setBuddy(kindList_);
+  menuTree_->setAccessibleName(QStringLiteral("Menu tree"));
+  Explain(menuTree_,
+          QStringLiteral("The phone's softkeys and main menu. Double-click or F2 opens an item's "
+                         "properties; right-click for the commands; drag items to move them."));
+  kindList_->setAccessibleName(QStringLiteral("Available mma items"));
+  Explain(kindList_, QStringLiteral("The kinds of item the active profile knows. Choose one to "
+                                    "add it to the menu or to replace the selected item."));
+  treeFilter_->setAccessibleName(QStringLiteral("Filter the menu tree"));
+  kindFilter_->setAccessibleName(QStringLiteral("Filter the available items"));
   summary_->hide();
   options_ = new SaveOptions(*menu_, central);
 
@@ -420,6 +445,7 @@ void MainWindow::BuildStatusBar() {
   phoneIndicator_->setFixedSize(43, 17);
   phoneIndicator_->setFrameShape(QFrame::Box);
   phoneIndicator_->setAutoFillBackground(true);
+  phoneIndicator_->setAccessibleName(QStringLiteral("No phone connected"));
   bar->addWidget(formatPanel_);
   bar->addWidget(modifiedPanel_);
   bar->addWidget(messagePanel_, 1);
@@ -527,6 +553,7 @@ void MainWindow::BuildPreview() {
   auto* layout = new QVBoxLayout(holder);
   auto* mode = new QComboBox(holder);
   mode->setObjectName(QStringLiteral("PreviewMode"));
+  mode->setAccessibleName(QStringLiteral("Preview layout"));
   mode->addItems({QStringLiteral("Icon grid"), QStringLiteral("List")});
   preview_ = new PhonePreview(*menu_, *pictures_, holder);
   layout->addWidget(mode);
@@ -567,13 +594,16 @@ void MainWindow::BuildView() {
   view->addSeparator();
   QAction* expand = view->addAction(QStringLiteral("&Expand all"), menuTree_, &QTreeView::expandAll);
   expand->setObjectName(QStringLiteral("ExpandAll"));
+  expand->setStatusTip(QStringLiteral("Open every folder of the tree"));
   QAction* collapse =
       view->addAction(QStringLiteral("&Collapse all"), menuTree_, &QTreeView::collapseAll);
   collapse->setObjectName(QStringLiteral("CollapseAll"));
+  collapse->setStatusTip(QStringLiteral("Close every folder of the tree"));
   view->addSeparator();
   QAction* preview = previewDock_->toggleViewAction();
   preview->setText(QStringLiteral("Phone &preview"));
   preview->setObjectName(QStringLiteral("PhonePreviewToggle"));
+  preview->setStatusTip(QStringLiteral("Show or hide the phone's screen for the selection"));
   view->addAction(preview);
   QAction* folder = view->addAction(QStringLiteral("Picture &folder..."), this, [this] {
     const QString chosen = prompts_.FolderName(
@@ -583,6 +613,8 @@ void MainWindow::BuildView() {
     QSettings().setValue(QStringLiteral("preview/pictureFolder"), chosen);
   });
   folder->setObjectName(QStringLiteral("PictureFolder"));
+  folder->setStatusTip(QStringLiteral(
+      "A folder with a copy of the phone's pictures, shown while no phone is connected"));
   const int remembered = QSettings().value(QStringLiteral("view/language"), 1).toInt();
   SetDisplayLanguage(std::uint8_t(remembered >= 1 && remembered <= int(kLanguageCount) ? remembered
                                                                                       : 1));
@@ -611,6 +643,11 @@ void MainWindow::UpdateCommands() {
   QPalette palette = phoneIndicator_->palette();
   palette.setColor(QPalette::Window, phone.IndicatorGreen ? QColor(0, 255, 0) : QColor(255, 0, 0));
   phoneIndicator_->setPalette(palette);
+  // The colour said in words, for those who cannot tell red from green and for screen readers.
+  const QString state = phone.IndicatorGreen ? QStringLiteral("Phone connected")
+                                             : QStringLiteral("No phone connected");
+  phoneIndicator_->setAccessibleName(state);
+  phoneIndicator_->setToolTip(state);
   phonePanel_->SetText(QString::fromStdString(phone.StatusText));
 }
 
@@ -703,6 +740,13 @@ void MainWindow::PhoneOpenExecute() {
   if (menu_->Loaded()) MenuLoaded();
   kindListEnabled_ = true;  // also when the phone had no menu to give
   UpdateCommands();
+}
+
+void MainWindow::ShowHelp() {
+  if (!help_) help_ = new HelpWindow(this);
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
 }
 
 void MainWindow::HelpAbout1Execute() {

@@ -32,6 +32,7 @@ class QUndoStack;
 namespace trellune::ui {
 
 class FilterField;
+class HelpWindow;
 class ItemClipboard;
 class MenuComparisons;
 class KindListBox;
@@ -85,6 +86,8 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   void PhoneRestartExecute() { phone_->Restart(); }
   void PhoneConnectExecute() { phone_->SwitchToCommandMode(); }
   void HelpAbout1Execute();
+  // F1: the user guide, in a window beside this one.
+  void ShowHelp();
   // Open without the file dialog (a FILE given at start, a file dropped on the window). A
   // file that cannot be read leaves the open menu as it was; false then.
   bool OpenPath(const std::filesystem::path& path);
@@ -171,6 +174,7 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   TreeActions* actions_ = nullptr;
   ItemClipboard* clipboard_ = nullptr;
   RecentFiles* recent_ = nullptr;
+  HelpWindow* help_ = nullptr;
   QString file_;                   // the file last opened or saved
   bool geometryRestored_ = false;  // placed as the last run left it
   MenuComparisons* comparisons_ = nullptr;
@@ -192,6 +196,7 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   QAction* PhoneConnect = nullptr;  // a phone still in modem mode: switch it
   QAction* FileExit1 = nullptr;
   QAction* HelpAbout1 = nullptr;
+  QAction* HelpContents1 = nullptr;  // the user guide, F1
   QAction* EditUndo1 = nullptr;
   QAction* EditRedo1 = nullptr;
 

@@ -28,19 +28,26 @@ MenuComparisons::MenuComparisons(OpenMenu& menu, PhoneController& phone, TreeAct
       window_(window) {
   compareMenu_ = new QMenu(QStringLiteral("Co&mpare with"), window);
   compareMenu_->setObjectName(QStringLiteral("CompareWith1"));
-  auto entry = [this](QMenu* in, const char* name, const char* text, auto handler) {
+  auto entry = [this](QMenu* in, const char* name, const char* text, const char* tip,
+                      auto handler) {
     QAction* a = in ? in->addAction(QString::fromLatin1(text))
                     : new QAction(QString::fromLatin1(text), this);
     a->setObjectName(QString::fromLatin1(name));
+    a->setStatusTip(QString::fromLatin1(tip));
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  compareFile_ = entry(compareMenu_, "CompareFile1", "&File...", &MenuComparisons::CompareWithFile);
+  compareFile_ = entry(compareMenu_, "CompareFile1", "&File...",
+                       "Show the open menu beside a menu file or its JSON form, differences marked",
+                       &MenuComparisons::CompareWithFile);
   comparePhone_ = entry(compareMenu_, "ComparePhone1", "The &phone's menu",
+                        "Show the open menu beside the phone's, differences marked",
                         &MenuComparisons::CompareWithPhone);
   compareBackup_ = entry(compareMenu_, "CompareBackup1", "A &backup of the phone's menu...",
+                         "Show the open menu beside one of the phone's backups",
                          &MenuComparisons::CompareWithBackup);
   restore_ = entry(nullptr, "RestoreBackup1", "Restore phone &backup...",
+                   "Write one of the backups of the phone's menu back to the phone",
                    &MenuComparisons::RestoreFromBackup);
   Update();
 }

@@ -29,6 +29,10 @@ constexpr int kListRowHeight = 25;
 PhonePreview::PhonePreview(OpenMenu& menu, PictureCache& pictures, QWidget* parent)
     : QWidget(parent), menu_(menu), pictures_(pictures) {
   setObjectName(QStringLiteral("PhonePreview"));
+  setAccessibleName(QStringLiteral("Phone preview"));
+  setAccessibleDescription(QStringLiteral(
+      "The phone's screen for the selected folder. Arrow keys move, Enter opens a folder, "
+      "Backspace goes back out."));
   setFocusPolicy(Qt::StrongFocus);
   menu_.Editor().AddListener(this);
   connect(&pictures_, &PictureCache::Loaded, this, [this] { update(); });

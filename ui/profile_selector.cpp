@@ -8,6 +8,7 @@
 #include "profiles/firmware_scan.h"
 #include "profiles/profiles.h"
 #include "progress_window.h"
+#include "qt_text.h"
 #include "remembered.h"
 #include "user_prompts.h"
 
@@ -21,6 +22,10 @@ ProfileSelector::ProfileSelector(OpenMenu& menu, std::filesystem::path appDir, U
       prompts_(prompts),
       progress_(progress) {
   setObjectName(QStringLiteral("ComboBox2"));
+  setAccessibleName(QStringLiteral("Profile"));
+  Explain(this, QStringLiteral("The phone model's dialect: its record length, icon code, fix "
+                               "and the kinds its firmware knows. Create new... makes a "
+                               "profile from a firmware image."));
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setMinimumWidth(140);

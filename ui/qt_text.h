@@ -3,12 +3,21 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 #include <string_view>
 
 namespace trellune::ui {
 
 inline QString Latin1(std::string_view s) {
   return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+// What a control is for, where a user looks for it: its tooltip, its What's This text
+// (Shift+F1) and its description for screen readers.
+inline void Explain(QWidget* widget, const QString& text) {
+  widget->setToolTip(text);
+  widget->setWhatsThis(text);
+  widget->setAccessibleDescription(text);
 }
 
 }  // namespace trellune::ui

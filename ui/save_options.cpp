@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "open_menu.h"
+#include "qt_text.h"
 
 namespace trellune::ui {
 
@@ -21,17 +22,33 @@ T* Named(QWidget* parent, const char* name, const char* text) {
 
 SaveOptions::SaveOptions(OpenMenu& menu, QWidget* parent) : QObject(parent), menu_(menu) {
   saveMode_ = Named<QGroupBox>(parent, "RadioGroup1", "MMA save mode");
-  record22_ = Named<QRadioButton>(saveMode_, "RadioButton1", "22-byte");
-  record36_ = Named<QRadioButton>(saveMode_, "RadioButton2", "36-byte");
-  saveAllData_ = Named<QCheckBox>(saveMode_, "CheckBox1", "Save all data");
-  c698pFix_ = Named<QCheckBox>(saveMode_, "CheckBox2", "c698p mma_ucp fix");
+  record22_ = Named<QRadioButton>(saveMode_, "RadioButton1", "&22-byte");
+  record36_ = Named<QRadioButton>(saveMode_, "RadioButton2", "&36-byte");
+  saveAllData_ = Named<QCheckBox>(saveMode_, "CheckBox1", "Save all &data");
+  c698pFix_ = Named<QCheckBox>(saveMode_, "CheckBox2", "c698p mma_ucp fi&x");
+  Explain(record22_, QStringLiteral("Write the menu with 22-byte item records. Which length a "
+                                    "phone reads depends on its firmware; its profile says."));
+  Explain(record36_, QStringLiteral("Write the menu with 36-byte item records. Which length a "
+                                    "phone reads depends on its firmware; its profile says."));
+  Explain(saveAllData_,
+          QStringLiteral("Keep item types and attached data this program does not know, byte "
+                         "for byte, instead of leaving them out of the file."));
+  Explain(c698pFix_, QStringLiteral("Mark the file's header as the C698p's firmware (R3624) "
+                                    "expects. 22-byte menus only."));
   auto* modeLayout = new QVBoxLayout(saveMode_);
   for (QWidget* w : std::initializer_list<QWidget*>{record22_, record36_, saveAllData_, c698pFix_})
     modeLayout->addWidget(w);
 
   iconMarker_ = Named<QGroupBox>(parent, "RadioGroup2", "Custom icon attribute");
-  marker06_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item06", "06");
-  marker0C_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item0C", "0C");
+  marker06_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item06", "0&6");
+  marker0C_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item0C", "0&C");
+  const QString marker = QStringLiteral(
+      "The code that marks an item's own icon file in the menu: 06 or 0C, as the phone's "
+      "firmware expects. 22-byte menus only; 36-byte menus always use 0C.");
+  for (QWidget* w : std::initializer_list<QWidget*>{iconMarker_, marker06_, marker0C_})
+    Explain(w, marker);
+  Explain(saveMode_, QStringLiteral("The dialect the menu is written in. Opening a file sets "
+                                    "these options from the file itself."));
   auto* markerLayout = new QHBoxLayout(iconMarker_);  // two columns
   markerLayout->addWidget(marker06_);
   markerLayout->addWidget(marker0C_);

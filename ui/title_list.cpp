@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <string_view>
 #include <QTableWidget>
 
 #include "entry_dialogs.h"
@@ -47,6 +48,15 @@ TitleList::TitleList(QWidget* parent, const char* name, std::vector<TitleRow>* r
   add_ = Button(parent, std::string(name) + "Add", "Add");
   edit_ = Button(parent, std::string(name) + "Edit", "Edit");
   remove_ = Button(parent, std::string(name) + "Delete", "Delete");
+  // Two lists share the dialog: a screen reader names which one each control belongs to.
+  const std::string_view id = name;
+  const QString what = id == "MenuTitle"      ? QStringLiteral("menu title")
+                       : id == "SoftkeyTitle" ? QStringLiteral("softkey title")
+                                              : QStringLiteral("text");
+  table_->setAccessibleName(what.left(1).toUpper() + what.mid(1) + QStringLiteral("s"));
+  add_->setAccessibleName(QStringLiteral("Add ") + what);
+  edit_->setAccessibleName(QStringLiteral("Edit ") + what);
+  remove_->setAccessibleName(QStringLiteral("Delete ") + what);
   connect(add_, &QPushButton::clicked, this, &TitleList::Add);
   connect(edit_, &QPushButton::clicked, this, &TitleList::Edit);
   connect(remove_, &QPushButton::clicked, this, &TitleList::Delete);

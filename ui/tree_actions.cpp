@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
+#include <string_view>
 
 #include "menu_tree_model.h"
 #include "menu_tree_view.h"
@@ -10,6 +11,24 @@
 #include "user_prompts.h"
 
 namespace trellune::ui {
+
+namespace {
+
+// What each entry does, in the status bar while it is highlighted.
+const char* StatusTip(std::string_view name) {
+  if (name == "AddFirst1") return "Add the kind chosen in Available mma items as the selected item's first subitem";
+  if (name == "AddChild1") return "Add the kind chosen in Available mma items as the selected item's last subitem";
+  if (name == "AddFirst2") return "Add the kind chosen in Available mma items first in the selected item's folder";
+  if (name == "AddItem1") return "Add the kind chosen in Available mma items just before the selected item";
+  if (name == "Replace1") return "Replace the selected item with the kind chosen in Available mma items";
+  if (name == "MenuItem1") return "Open the selected item's titles, icons, attributes and function";
+  if (name == "Deleteitem1") return "Delete the selected item and its subitems";
+  if (name == "Moveup1") return "Move the selected item up within its folder";
+  if (name == "Movedown1") return "Move the selected item down within its folder";
+  return "";
+}
+
+}  // namespace
 
 TreeActions::TreeActions(OpenMenu& menu, MenuTreeView& tree, MenuTreeModel& model,
                          KindListBox& kinds, UserPrompts& prompts, QWidget* window,
@@ -29,6 +48,7 @@ void TreeActions::Build() {
   auto entry = [this](QMenu* menu, const char* name, const char* text, auto handler) {
     QAction* a = menu->addAction(QString::fromLatin1(text));
     a->setObjectName(QString::fromLatin1(name));
+    a->setStatusTip(QString::fromLatin1(StatusTip(name)));
     connect(a, &QAction::triggered, this, handler);
     return a;
   };

@@ -1,11 +1,21 @@
 // The window's desktop habits: the title names the file, what it remembers between runs
 // (recent files, where the file dialogs were, its geometry), the Item menu and the keys.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTextBrowser>
 #include <QMenuBar>
+#include <QTabWidget>
 #include <QSettings>
 #include <QUndoStack>
 
+#include "help_window.h"
+#include "item_properties_dialog.h"
 #include "open_menu.h"
 #include "remembered.h"
 #include "ui/ui_fixture.h"
@@ -26,6 +36,27 @@ QString Path(const fs::path& p) {
   return QString::fromStdString(p.string());
 }
 
+// The controls under `root` that a screen reader would announce with no name.
+QStringList Unnamed(QWidget* root) {
+  QStringList unnamed;
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                         qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w);
+    if (!control || !w->isVisibleTo(root)) continue;
+    if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
+      continue;  // an editable list's own field: the list carries the name
+    if (qobject_cast<QHeaderView*>(w) || w->inherits("QTableCornerButton"))
+      continue;  // read as part of its table
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+      unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(),
+                                               QString::fromLatin1(w->metaObject()->className()));
+  }
+  return unnamed;
+}
+
 }  // namespace
 
 class DesktopTest : public QObject {
@@ -36,6 +67,8 @@ class DesktopTest : public QObject {
   void fileDialogsStartWhereTheUserWas();
   void geometryAndDocksAreRemembered();
   void itemMenuFollowsTheRules();
+  void helpOnF1AndWhatsThis();
+  void controlsHaveAccessibleNames();
 };
 
 void DesktopTest::titleNamesTheFile() {
@@ -215,6 +248,67 @@ void DesktopTest::itemMenuFollowsTheRules() {
   Q_EMIT item->aboutToShow();
   h.Action("Deleteitem1")->trigger();
   QCOMPARE(w.Editor().Tree().Count(), before - 1);
+}
+
+void DesktopTest::helpOnF1AndWhatsThis() {
+  Workspace ws("desktop_help");
+  Harness h(ws, false);
+  h.Show();
+  MainWindow& w = *h.window;
+  QTest::keyClick(&w, Qt::Key_F1);
+  auto* help = w.findChild<HelpWindow*>(QStringLiteral("HelpWindow"));
+  QVERIFY(help && help->isVisible());
+  QVERIFY(!help->isModal());  // the user reads and works at once
+  const QString text = help->Text()->toPlainText();
+  for (const char* heading : {"First steps", "The two dialects", "Profiles", "The phone link",
+                              "Backups", "Comparing menus"})
+    QVERIFY2(text.contains(QString::fromLatin1(heading)), heading);
+  QVERIFY(h.Action("HelpWhatsThis1"));
+  QCOMPARE(h.Action("HelpWhatsThis1")->shortcut(), QKeySequence(QStringLiteral("Shift+F1")));
+
+  // The options the spec only names are explained where the user looks for them.
+  for (const char* name : {"RadioButton1", "RadioButton2", "CheckBox1", "CheckBox2",
+                           "RadioGroup2Item06", "RadioGroup2Item0C", "ComboBox1", "ComboBox2"}) {
+    QWidget* control = h.Find<QWidget>(name);
+    QVERIFY2(!control->whatsThis().isEmpty() && !control->toolTip().isEmpty(), name);
+  }
+  QVERIFY(h.Find<QWidget>("CheckBox1")->whatsThis().contains(QStringLiteral("does not know")));
+  // Every command of the menu bar says what it does in the status bar.
+  for (QAction* menu : w.menuBar()->actions())
+    for (QAction* a : menu->menu()->actions())
+      if (!a->isSeparator() && !a->menu() && a->objectName() != QLatin1String("FileRecentClear") &&
+          a->parent() != h.Find<QMenu>("DisplayLanguage"))
+        QVERIFY2(!a->statusTip().isEmpty(), qPrintable(a->objectName() + a->text()));
+}
+
+void DesktopTest::controlsHaveAccessibleNames() {
+  Workspace ws("desktop_accessible");
+  Harness h(ws);
+  h.Show();
+  MainWindow& w = *h.window;
+  QVERIFY(w.OpenPath(Demo("menus/mma_ucp_36")));
+  const QStringList unnamed = Unnamed(&w);
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+  // The phone indicator says its state in words.
+  QWidget* indicator = h.Find<QWidget>("Shape1");
+  QCOMPARE(QAccessible::queryAccessibleInterface(indicator)->text(QAccessible::Name),
+           QStringLiteral("Phone connected"));
+  // The item dialog's fields, both tabs.
+  QStringList dialogUnnamed;
+  h.prompts.onExec = [&](QDialog& d) {
+    auto* tabs = d.findChild<QTabWidget*>(QStringLiteral("Tabs"));
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      dialogUnnamed << Unnamed(&d);
+    }
+    return int(QDialog::Rejected);
+  };
+  const MenuNode* weather = nullptr;
+  w.Editor().Tree().ForEach([&](MenuNode& n) {
+    if (n.Text == "~1") weather = &n;
+  });
+  w.ModifyItem(weather);
+  QVERIFY2(dialogUnnamed.isEmpty(), qPrintable(dialogUnnamed.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(DesktopTest)

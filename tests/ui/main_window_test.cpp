@@ -148,7 +148,9 @@ void MainWindowTest::startUpState() {
   QCOMPARE(kinds->count(), 147);
   QCOMPARE(kinds->itemText(5), QStringLiteral("AirplnMode [A630]"));
   QCOMPARE(kinds->itemText(146), QStringLiteral("Custom item"));
-  QCOMPARE(h.Find<QLabel>("Label1")->text(), QStringLiteral("Available mma items"));
+  // The spec's label, with Alt+A to reach the list it names.
+  QCOMPARE(h.Find<QLabel>("Label1")->text(), QStringLiteral("&Available mma items"));
+  QCOMPARE(h.Find<QLabel>("Label1")->buddy(), kinds);
   QVERIFY(h.Find<QPlainTextEdit>("TntMemo1")->isHidden());
   QVERIFY(h.Find<QTreeView>("TreeView1")->model()->rowCount() == 0);
   QCOMPARE(h.Find<QGroupBox>("RadioGroup1")->title(), QStringLiteral("MMA save mode"));

@@ -1,0 +1,36 @@
+#include "help_window.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace trellune::ui {
+
+QString UserGuide() {
+  QFile guide(QStringLiteral(":/help/user-guide.md"));
+  if (!guide.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(guide.readAll());
+}
+
+HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), text_(new QTextBrowser(this)) {
+  setObjectName(QStringLiteral("HelpWindow"));
+  setWindowTitle(QStringLiteral("Trellune user guide"));
+  // A window beside the editor, not in front of it: the user reads and works at once.
+  setWindowFlag(Qt::Window);
+  setModal(false);
+  text_->setObjectName(QStringLiteral("HelpText"));
+  text_->setOpenExternalLinks(true);
+  text_->setMarkdown(UserGuide());
+  text_->setAccessibleName(QStringLiteral("User guide"));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Close"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(text_, 1);
+  layout->addWidget(buttons);
+  resize(640, 720);
+}
+
+}  // namespace trellune::ui
