@@ -35,7 +35,7 @@ std::optional<std::string> UnknownCommand(CLI::App& app, int argc, char** argv, 
     if (word.starts_with("-")) {
       // Options of this level that take a value skip it.
       if (CLI::Option* o = app.get_option_no_throw(word.substr(0, word.find('=')));
-          o && o->get_type_size() != 0 && word.find('=') == std::string::npos)
+          o && o->get_items_expected_max() != 0 && word.find('=') == std::string::npos)
         ++i;
       continue;
     }
@@ -64,8 +64,14 @@ bool StandardOutputFailed() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Trellune: edit the main menu file (mma_ucp) of P2K phones"};
+  PrefixMessages();
+  // The usage lines name the program as it is known, not the path it was started by.
+  CLI::App app{"Trellune: edit the main menu file (mma_ucp) of P2K phones", "trellune-cli"};
   app.set_version_flag("--version", "trellune-cli 0.21");
+  app.add_flag_callback("-q,--quiet", [] { SetQuiet(true); },
+                        "no progress and no report of success: only warnings and errors");
+  // Options of the program may follow the command's words too.
+  app.fallthrough();
 
   int exitCode = kSuccess;
   MenuCommandArgs menuArgs;

@@ -1,6 +1,9 @@
 #include "output.h"
 
+#include <unistd.h>
+
 #include <iostream>
+#include <streambuf>
 
 namespace trellune::cli {
 
@@ -27,8 +30,56 @@ int Fail(const std::string& text) {
 }
 
 int UsageError(const std::string& text) {
-  std::cerr << "trellune-cli: " << text << '\n';
+  std::cerr << text << '\n';
   return kUsage;
+}
+
+namespace {
+
+// Passes characters on to `target`, with the program's name at the start of each line.
+class PrefixingBuffer : public std::streambuf {
+ public:
+  explicit PrefixingBuffer(std::streambuf* target) : target_(target) {}
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    if (lineStart_ && target_->sputn(kPrefix, sizeof kPrefix - 1) != sizeof kPrefix - 1)
+      return traits_type::eof();
+    lineStart_ = c == '\n';
+    return target_->sputc(char(c));
+  }
+  int sync() override { return target_->pubsync(); }
+
+ private:
+  static constexpr char kPrefix[] = "trellune-cli: ";
+  std::streambuf* target_;
+  bool lineStart_ = true;
+};
+
+bool quiet = false;
+
+}  // namespace
+
+void PrefixMessages() {
+  static PrefixingBuffer buffer(std::cerr.rdbuf());
+  std::cerr.rdbuf(&buffer);
+}
+
+void SetQuiet(bool on) {
+  quiet = on;
+}
+
+bool Quiet() {
+  return quiet;
+}
+
+void PrintProgress(const std::string& text) {
+  if (!quiet && isatty(STDERR_FILENO)) std::cerr << text << '\n';
+}
+
+void PrintInfo(const std::string& text) {
+  if (!quiet) std::cerr << PrintableText(text) << '\n';
 }
 
 }  // namespace trellune::cli

@@ -3,12 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "args.h"
 #include "io/file_io.h"
 #include "menu_upload.h"
 #include "mma/menu_editor.h"
 #include "mma/menu_reader.h"
+#include "mma/utf8.h"
 #include "output.h"
 #include "phone_backend.h"
 #include "phone_connection.h"
@@ -23,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace trellune::phone;
 
-// The progress window on a terminal: each caption it gets, on its own line.
+// The progress window on a terminal: each caption it gets, on its own line (none when
+// standard error is a file or a pipe, or with --quiet).
 class StderrProgress : public Progress {
  public:
   void Show() override {}
@@ -31,7 +34,7 @@ class StderrProgress : public Progress {
   void SetCaption(const std::string& caption) override {
     if (caption == caption_) return;
     caption_ = caption;
-    std::cerr << caption << '\n';
+    PrintProgress(caption);
   }
   std::string Caption() const override { return caption_; }
   void SetPercent(int) override {}
@@ -133,6 +136,17 @@ int RunInfo(const PhoneCommandArgs& args) {
   Session s(args,
             [&](const std::string& firmware) { ApplyFirmwareProfile(args, firmware, editor); });
   if (!s.Connect()) return s.Finish(kFailure);
+  if (args.json) {
+    // The phone's answers are 8-bit texts; JSON holds UTF-8.
+    std::cout << nlohmann::ordered_json{{"status", Latin1ToUtf8(
+                                                      s.phone.Link().Indicators().StatusText)},
+                                        {"model", Latin1ToUtf8(s.phone.Model())},
+                                        {"firmware", Latin1ToUtf8(s.phone.FirmwareId())},
+                                        {"firmware-version", Latin1ToUtf8(s.phone.Firmware())}}
+                     .dump(2)
+              << '\n';
+    return s.Finish(kSuccess);
+  }
   std::cout << s.phone.Link().Indicators().StatusText << '\n'
             << "firmware: " << s.phone.FirmwareId() << '\n';
   return s.Finish(kSuccess);
@@ -185,7 +199,7 @@ int RunPush(const PhoneCommandArgs& args) {
                  BackupLabel{s.phone.Model(), s.phone.Firmware()});
   if (!upload.problem.empty()) std::cerr << PrintableText(upload.problem) << '\n';
   if (upload.result != MenuUpload::Sent) return s.Finish(kFailure);
-  std::cerr << "Written and read back identical; " << upload.PreviousMenu() << '\n';
+  PrintInfo("Written and read back identical; " + upload.PreviousMenu());
   return s.Finish(kSuccess);
 }
 
@@ -209,8 +223,15 @@ int RunPictures(const PhoneCommandArgs& args) {
   if (!s.Connect()) return s.Finish(kFailure);
   // The window may do without a volume's pictures; a listing that leaves one out says so.
   const TransferResult listed = s.phone.Transfers().RetrievePictureList();
-  for (const P2kFileEntry& e : s.phone.Session().PictureList)
-    std::cout << e.FileSize << '\t' << e.Path() << '\n';
+  if (args.json) {
+    auto j = nlohmann::ordered_json::array();
+    for (const P2kFileEntry& e : s.phone.Session().PictureList)
+      j.push_back({{"size", e.FileSize}, {"path", Latin1ToUtf8(e.Path())}});
+    std::cout << j.dump(2) << '\n';
+  } else {
+    for (const P2kFileEntry& e : s.phone.Session().PictureList)
+      std::cout << e.FileSize << '\t' << e.Path() << '\n';
+  }
   return s.Finish(s.Done(listed) ? kSuccess : kFailure);
 }
 
@@ -230,8 +251,10 @@ void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode) {
       ->capture_default_str();
   phone->require_subcommand(1);
 
-  phone->add_subcommand("info", "Identify the phone: its status text and firmware identifier")
-      ->callback([&] { exitCode = RunInfo(args); });
+  CLI::App* info =
+      phone->add_subcommand("info", "Identify the phone: its status text and firmware identifier");
+  info->add_flag("--json", args.json, "print {status, model, firmware, firmware-version}");
+  info->callback([&] { exitCode = RunInfo(args); });
   CLI::App* pull = phone->add_subcommand(
       "pull", "Copy the menu (and the MIDlet list) to OUTDIR/mma_temp (j2mest_temp)");
   AddPathArgument(pull, "OUTDIR", args.outDir, "working folder");
@@ -255,9 +278,10 @@ void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode) {
   phone->add_subcommand("restart", "Restart the phone")->callback([&] {
     exitCode = RunRestart(args);
   });
-  phone->add_subcommand("pictures", "List the phone's GIF pictures: SIZE<TAB>PATH")->callback([&] {
-    exitCode = RunPictures(args);
-  });
+  CLI::App* pictures =
+      phone->add_subcommand("pictures", "List the phone's GIF pictures: SIZE<TAB>PATH");
+  pictures->add_flag("--json", args.json, "print an array of {size, path}");
+  pictures->callback([&] { exitCode = RunPictures(args); });
 }
 
 }  // namespace trellune::cli

@@ -18,6 +18,7 @@ struct PhoneCommandArgs {
   std::string outDir;
   std::string file;
   std::string backupDir = "backups";  // push: where the phone's menu is kept first
+  bool json = false;                  // info, pictures: the output as one JSON document
 };
 
 void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode);

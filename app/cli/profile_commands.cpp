@@ -5,11 +5,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "args.h"
 #include "io/file_io.h"
 #include "j2mest/java_slots.h"
 #include "mma/menu_editor.h"
+#include "mma/utf8.h"
 #include "output.h"
 #include "profiles/firmware_scan.h"
 #include "profiles/profiles.h"
@@ -36,10 +39,28 @@ std::optional<int> LoadNamedProfile(const std::string& path, MenuEditor& editor,
 
 int RunCheckProfile(const ProfileCommandArgs& args) {
   MenuEditor editor;
-  if (auto code = LoadNamedProfile(args.profile, editor, std::cout)) return *code;
+  std::ostringstream warnings;
+  if (auto code = LoadNamedProfile(args.profile, editor, warnings)) return *code;
   const MenuDocument& doc = editor.Document();
   const FormatOptions& o = doc.Options;
-  std::cout << "record-length: " << o.recordLength << '\n'
+  if (args.json) {
+    // Kind names are 8-bit (Latin-1) texts; JSON holds UTF-8.
+    nlohmann::ordered_json j;
+    j["warnings"] = nlohmann::ordered_json::array();
+    std::istringstream lines(warnings.str());
+    for (std::string line; std::getline(lines, line);)
+      j["warnings"].push_back(Latin1ToUtf8(line.substr(line.find(": ") + 2)));
+    j["record-length"] = o.recordLength;
+    j["icon-code"] = IconMarkerText(o.iconMarker);
+    j["c698p-fix"] = o.c698pFix ? 1 : 0;
+    j["kinds"] = doc.Kinds.KnownKindCount;
+    j["available"] = nlohmann::ordered_json::array();
+    for (const std::string& name : doc.Kinds.AvailableItems())
+      j["available"].push_back(Latin1ToUtf8(name));
+    std::cout << j.dump(2) << '\n';
+    return kSuccess;
+  }
+  std::cout << warnings.str() << "record-length: " << o.recordLength << '\n'
             << "icon-code: " << IconMarkerText(o.iconMarker) << '\n'
             << "c698p-fix: " << (o.c698pFix ? 1 : 0) << '\n'
             << "kinds: " << doc.Kinds.KnownKindCount << '\n';
@@ -93,6 +114,18 @@ int RunMidlets(const ProfileCommandArgs& args) {
     return Fail(e.what());
   }
   if (!load.supported) return Fail(args.j2mest + ": " + load.message->text);
+  if (args.json) {
+    auto j = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < load.slots.size(); ++i)
+      if (const auto& s = load.slots[i])
+        j.push_back({{"slot", i},
+                     {"name", Latin1ToUtf8(s->SlotName)},
+                     {"vendor", Latin1ToUtf8(s->SlotVendor)},
+                     {"midlet-1", Latin1ToUtf8(s->SlotMidlet1)},
+                     {"flag", int(s->SlotFlag)}});
+    std::cout << j.dump(2) << '\n';
+    return kSuccess;
+  }
   for (std::size_t i = 0; i < load.slots.size(); ++i) {
     const auto& s = load.slots[i];
     if (!s) continue;
@@ -112,6 +145,8 @@ void AddProfileCommands(CLI::App& app, ProfileCommandArgs& args, int& exitCode) 
   CLI::App* check = app.add_subcommand(
       "check-profile", "Load a profile as the editor does and print the settings it gives");
   AddPathArgument(check, "PRF", args.profile, "profile file (NAME.prf)");
+  check->add_flag("--json", args.json,
+                  "print {warnings, record-length, icon-code, c698p-fix, kinds, available}");
   check->callback([&] { exitCode = RunCheckProfile(args); });
 
   CLI::App* fromFirmware = app.add_subcommand(
@@ -124,6 +159,8 @@ void AddProfileCommands(CLI::App& app, ProfileCommandArgs& args, int& exitCode) 
   CLI::App* midlets = app.add_subcommand(
       "midlets", "List the MIDlets of a J2MEST file: INDEX, name, vendor, MIDlet-1, flag");
   AddPathArgument(midlets, "J2MEST", args.j2mest, "copy of the phone's J2MEST");
+  midlets->add_flag("--json", args.json,
+                    "print an array of {slot, name, vendor, midlet-1, flag}");
   midlets->callback([&] { exitCode = RunMidlets(args); });
 }
 

@@ -20,6 +20,7 @@ struct ProfileCommandArgs {
   std::string firmware;
   std::string profilesDir = "Profiles";
   std::string j2mest;
+  bool json = false;  // --json: the output as one JSON document
 };
 
 void AddProfileCommands(CLI::App& app, ProfileCommandArgs& args, int& exitCode);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "core/menu_bytes.h"
@@ -22,8 +23,27 @@ using trellune::test::MenuFile;
 struct Result {
   int code;
   std::string out;
-  std::string err;
+  std::string err;  // standard error with each line's "trellune-cli: " taken off
 };
+
+// Every line the program writes to standard error starts with its name; the tests compare
+// what follows.
+std::string Messages(const std::string& stderrText) {
+  static const std::string kPrefix = "trellune-cli: ";
+  std::string out;
+  std::size_t at = 0;
+  while (at < stderrText.size()) {
+    std::size_t end = stderrText.find('\n', at);
+    end = end == std::string::npos ? stderrText.size() : end + 1;
+    const std::string line = stderrText.substr(at, end - at);
+    if (line.starts_with(kPrefix))
+      out += line.substr(kPrefix.size());
+    else
+      ADD_FAILURE() << "a message without the program's name: " << line;
+    at = end;
+  }
+  return out;
+}
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -66,7 +86,7 @@ class Cli : public testing::Test {
     const std::string cmd = "cd " + dir_.string() + " && " + std::string(TRELLUNE_CLI) + " " +
                             args + " >" + out.string() + " 2>" + err.string() + " <" + stdinFrom;
     int status = std::system(cmd.c_str());
-    return {WEXITSTATUS(status), stdoutTo.empty() ? Slurp(out) : "", Slurp(err)};
+    return {WEXITSTATUS(status), stdoutTo.empty() ? Slurp(out) : "", Messages(Slurp(err))};
   }
 
   static std::string Demo(const char* name) {
@@ -224,8 +244,8 @@ TEST_F(Cli, NoSilentSuccess) {
        "Cannot write to standard output: No space left on device", "/dev/full"},
       {"import " + Path("same.json").string() + " " + Path("same.json").string(), 1,
        "Cannot write " + Path("same.json").string() + ": it is the JSON file being imported"},
-      {"bogus", 2, "trellune-cli: unknown command 'bogus'"},
-      {"phone --phone x bogus", 2, "trellune-cli: unknown command 'bogus'"},
+      {"bogus", 2, "unknown command 'bogus'"},
+      {"phone --phone x bogus", 2, "unknown command 'bogus'"},
       {"export ''", 2, ""},
       {"convert " + demo + " ''", 2, ""},
   };
@@ -489,6 +509,20 @@ class CliPhone : public Cli {
   Result Phone(const std::string& args) const {
     return Run("phone --phone " + phone_.string() + " " + args);
   }
+  // The same with standard error on a terminal (a pseudo-terminal of script(1)), as a person
+  // running the command sees it.
+  Result PhoneOnTerminal(const std::string& args) const {
+    const fs::path out = dir_ / "stdout-tty";
+    const fs::path err = dir_ / "stderr-tty";
+    const std::string inner = "cd " + dir_.string() + " && " + std::string(TRELLUNE_CLI) +
+                              " phone --phone " + phone_.string() + " " + args + " >" +
+                              out.string() + " </dev/null";
+    const std::string cmd = "script -qefc '" + inner + "' /dev/null >" + err.string();
+    const int status = std::system(cmd.c_str());
+    std::string text = Slurp(err);
+    std::erase(text, '\r');  // the terminal's line ends
+    return {WEXITSTATUS(status), Slurp(out), Messages(text)};
+  }
   fs::path phone_;
 };
 
@@ -544,8 +578,6 @@ TEST_F(CliPhone, UsbPhoneThroughTheProtocol) {
   Spit(phone_ / "usb-mode", std::string("modem\n"));
   Result modem = Run(usb + "info");
   EXPECT_EQ(modem.code, 0) << modem.err;
-  EXPECT_NE(modem.err.find("Switching the phone to command mode\n"), std::string::npos)
-      << modem.err;
   EXPECT_FALSE(fs::exists(phone_ / "usb-mode"));
 
   Result badTrace =
@@ -554,13 +586,76 @@ TEST_F(CliPhone, UsbPhoneThroughTheProtocol) {
   EXPECT_NE(badTrace.err.find("Cannot write the USB trace"), std::string::npos) << badTrace.err;
 }
 
+// Progress is for a person at a terminal: piped or redirected, standard error holds only
+// warnings, errors and what a command reports; --quiet leaves the report out too.
+TEST_F(CliPhone, ProgressOnlyOnATerminal) {
+  Result piped = Phone("pull " + Path("a").string());
+  EXPECT_EQ(piped.code, 0);
+  EXPECT_EQ(piped.err, "");
+  Result shown = PhoneOnTerminal("pull " + Path("b").string());
+  EXPECT_EQ(shown.code, 0) << shown.err;
+  EXPECT_NE(shown.err.find("Retrieving file list from /a/\n"), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("Reading mma_ucp\n"), std::string::npos) << shown.err;
+  EXPECT_TRUE(fs::exists(Path("b") / "mma_temp"));
+  Result quiet = PhoneOnTerminal("--quiet pull " + Path("c").string());
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.err, "");
+
+  Result pushed = Phone("push " + Demo("mma_ucp_36"));
+  EXPECT_EQ(pushed.code, 0);
+  EXPECT_TRUE(pushed.err.starts_with("Written and read back identical; ")) << pushed.err;
+  Result quietPush = Run("--quiet phone --phone " + phone_.string() + " push " + Demo("mma_ucp_36"));
+  EXPECT_EQ(quietPush.code, 0);
+  EXPECT_EQ(quietPush.err, "");
+}
+
+// --json: the same facts as one JSON document, 8-bit texts in UTF-8.
+TEST_F(CliPhone, JsonOutputs) {
+  Result info = Phone("info --json");
+  ASSERT_EQ(info.code, 0) << info.err;
+  EXPECT_EQ(nlohmann::json::parse(info.out),
+            nlohmann::json::parse(R"({"status": "Phone: E398  [R3443H1_G_0A.65.45R] ",
+                                      "model": "E398", "firmware": "R3443H1",
+                                      "firmware-version": "R3443H1_G_0A.65.45R"})"));
+  Result pictures = Phone("pictures --json");
+  ASSERT_EQ(pictures.code, 0) << pictures.err;
+  const auto list = nlohmann::json::parse(pictures.out);
+  ASSERT_TRUE(list.is_array() && !list.empty());
+  EXPECT_EQ(list[0]["path"], "/a/mobile/picture/Games.GIF");
+  EXPECT_EQ(list[0]["size"], 201);
+
+  Result midlets = Run("midlets --json " + (phone_ / "fs/a/mobile/kjava/J2MEST").string());
+  ASSERT_EQ(midlets.code, 0) << midlets.err;
+  const auto slots = nlohmann::json::parse(midlets.out);
+  EXPECT_EQ(slots[0]["slot"], 0);
+  EXPECT_EQ(slots[0]["name"], "Snake");
+
+  // A profile's problems are among the warnings (in UTF-8), not lines before the document.
+  Spit(Path("Umlaut.prf"),
+       std::string("[mma_ucp format]\r\n36 0C 0\r\n[mma items]\r\nPhoneBook\r\nMen\xFC\r\n"));
+  Result profile = Run("check-profile --json " + Path("Umlaut.prf").string());
+  ASSERT_EQ(profile.code, 0) << profile.err;
+  auto p = nlohmann::json::parse(profile.out);
+  EXPECT_EQ(p["record-length"], 36);
+  EXPECT_EQ(p["icon-code"], "0C");
+  EXPECT_EQ(p["c698p-fix"], 0);
+  EXPECT_EQ(p["warnings"],
+            nlohmann::json({Path("Umlaut.prf").string() +
+                            ": Unsupported mma item(s) found and omitted: Men\u00fc"}));
+  EXPECT_EQ(p["available"], nlohmann::json({"PhoneBook", "Custom item"})) << profile.out;
+  Spit(Path("Odd.prf"), std::string("[mma_ucp format]\r\n36 0C 2\r\n[mma items]\r\nPhoneBook\r\n"));
+  profile = Run("check-profile --json " + Path("Odd.prf").string());
+  ASSERT_EQ(profile.code, 0) << profile.err;
+  p = nlohmann::json::parse(profile.out);
+  EXPECT_EQ(p["warnings"], nlohmann::json({Path("Odd.prf").string() +
+                                           ": C698p fix can be either 1 (ON) or 0 (OFF - assumed)"}));
+}
+
 TEST_F(CliPhone, PullPushRestartAndPictures) {
   Result pull = Phone("pull " + Path("work").string());
   EXPECT_EQ(pull.code, 0) << pull.err;
   EXPECT_EQ(Slurp(Path("work") / "mma_temp"), Slurp(Demo("mma_ucp_36")));
   EXPECT_EQ(Slurp(Path("work") / "j2mest_temp"), Slurp(phone_ / "fs/a/mobile/kjava/J2MEST"));
-  EXPECT_NE(pull.err.find("Retrieving file list from /a/\n"), std::string::npos);
-  EXPECT_NE(pull.err.find("Reading mma_ucp\n"), std::string::npos);
 
   Result midlets = Run("midlets " + (Path("work") / "j2mest_temp").string());
   EXPECT_EQ(midlets.out.substr(0, 8), "0\tSnake\t");
@@ -665,7 +760,7 @@ TEST_F(CliPhone, FailuresAreReportedWithTheirMessages) {
   Spit(phone_ / "faults", std::string("File_ListEx always\n"));
   Result pull = Phone("pull " + Path("work").string());
   EXPECT_EQ(pull.code, 1);
-  EXPECT_NE(pull.err.find("\nError getting file list\n"), std::string::npos);
+  EXPECT_NE(("\n" + pull.err).find("\nError getting file list\n"), std::string::npos) << pull.err;
   EXPECT_FALSE(fs::exists(Path("work") / "mma_temp"));
 
   // A J2MEST failure after the menu was copied is only a warning.
@@ -680,7 +775,7 @@ TEST_F(CliPhone, FailuresAreReportedWithTheirMessages) {
   Spit(phone_ / "faults", std::string("File_Write always\n"));
   Result push = Phone("push " + Demo("mma_ucp_22"));
   EXPECT_EQ(push.code, 1);
-  EXPECT_TRUE(push.err.ends_with("\nError writing file\n")) << push.err;
+  EXPECT_TRUE(("\n" + push.err).ends_with("\nError writing file\n")) << push.err;
   EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(Demo("mma_ucp_36")));
 }
 
