@@ -84,14 +84,17 @@ MainWindow::MainWindow(WindowSetup setup)
   PhoneController::Hooks hooks;
   hooks.applyProfile = [this](const std::string& id) {
     // Shown once the identification has ended and the window takes input again.
-    profileSelector_->ApplyFirmwareProfile(id, [this](std::vector<UserMessage> messages) {
-      phone_->After([this, messages] {
-        for (const UserMessage& m : messages) prompts_.Show(this, m);
-      });
-    });
+    profileSelector_->ApplyFirmwareProfile(
+        id, [this, id](std::vector<UserMessage> messages, bool missing) {
+          phone_->After([this, id, messages, missing] {
+            for (const UserMessage& m : messages) prompts_.Show(this, m);
+            if (missing) OfferProfileFor(id);
+          });
+        });
   };
   hooks.mayReplaceMenu = [this] { return MayReplaceMenu(); };
   hooks.status = [this](const QString& text) { ShowStatusMessage(text); };
+  hooks.errorHint = std::move(setup.phoneErrorHint);
   phone_ = new PhoneController(std::move(setup.phone), *sleeper, *progress_, *menu_, prompts_,
                                appDir_, this, std::move(hooks));
   pictures_ = new PictureCache([this](const QString& path) { return phone_->ReadPicture(path); },
@@ -628,6 +631,23 @@ void MainWindow::SetDisplayLanguage(std::uint8_t languageId) {
 }
 
 // --- commands ---
+
+// A phone whose firmware has no profile: which one was looked for, where, what it costs, and
+// the way to make it.
+void MainWindow::OfferProfileFor(const std::string& firmwareId) {
+  const std::string folder = profileSelector_->Folder().string();
+  const int choice = prompts_.Choose(
+      this,
+      {"The phone's firmware is " + firmwareId + ", and there is no profile " + firmwareId +
+           ".prf in " + folder +
+           ". Until there is, the Default profile (all 147 kinds, 36-byte records) stands for "
+           "the phone's dialect, and Save to phone cannot check a menu against the phone's "
+           "own.\r\n\r\nCreate the profile now from the phone's firmware image (its CG1 file, "
+           "*.bin or *.smg)?",
+       "Missing profile", MessageIcon::Question},
+      {QStringLiteral("Create from firmware..."), QStringLiteral("Not now")});
+  if (choice == 0) profileSelector_->CreateNew();
+}
 
 void MainWindow::UpdateCommands() {
   const bool loaded = menu_->Loaded();

@@ -54,6 +54,7 @@ struct WindowSetup {
   UserPrompts* prompts = nullptr;        // every dialog goes through it (not owned)
   phone::Sleeper* sleeper = nullptr;     // waits of phone operations; null: the event loop
   std::filesystem::path openAtStart;     // a menu to open once the phone was looked for
+  std::string phoneErrorHint;            // said after each error of the phone
 };
 
 class MainWindow : public QMainWindow, private MenuEditListener {
@@ -152,6 +153,7 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   void UpdateModifiedPanel();
   void UpdateTitle();
   void OpenRecent(const QString& path);
+  void OfferProfileFor(const std::string& firmwareId);
   void ShowStatusMessage(const QString& text);
   void ShowSummary();
   void UpdateStatus();

@@ -91,7 +91,8 @@ phone::PhoneIndicators PhoneController::Indicators() const {
 }
 
 void PhoneController::ShowError(const std::string& text) {
-  prompts_.Show(window_, {text, "", MessageIcon::Error});
+  prompts_.Show(window_, {hooks_.errorHint.empty() ? text : text + "\r\n\r\n" + hooks_.errorHint,
+                          "", MessageIcon::Error});
 }
 
 bool PhoneController::Done(const phone::TransferResult& result) {

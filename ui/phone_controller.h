@@ -57,6 +57,9 @@ class PhoneController : public QObject {
     std::function<bool()> mayReplaceMenu;
     // A message for the status bar ("Saved to phone ...").
     std::function<void(const QString&)> status;
+    // Said after every error of the phone: what the user can do to learn more (for a phone
+    // on USB, the --usb-trace option).
+    std::string errorHint;
   };
 
   // `api` may be null: no phone backend, no phone ever.

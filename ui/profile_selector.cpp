@@ -106,15 +106,20 @@ void ProfileSelector::Select(int index) {
   ShowInEffect();
 }
 
+std::filesystem::path ProfileSelector::Folder() const {
+  return ProfilesDir(appDir_);
+}
+
 void ProfileSelector::ApplyFirmwareProfile(
-    const std::string& firmwareId, const std::function<void(std::vector<UserMessage>)>& show) {
+    const std::string& firmwareId,
+    const std::function<void(std::vector<UserMessage>, bool missing)>& show) {
   // The same profile again (the phone reconnected, or restarted) changes nothing.
   const ProfileLoad load =
       menu_.Step(QStringLiteral("Profile ") + QString::fromStdString(firmwareId), [&] {
         return menu_.Editor().LoadProfile(appDir_, firmwareId, SelectorEntries(profileNames_));
       });
   ShowInEffect();
-  show(load.messages);
+  show(load.messages, load.missing);
 }
 
 void ProfileSelector::CreateNew() {

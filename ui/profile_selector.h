@@ -30,9 +30,15 @@ class ProfileSelector : public ChoiceBox, private MenuEditListener {
   // What choosing entry `index` does ("ComboBox2Select").
   void Select(int index);
   // A phone's arrival: the profile named after its firmware. Its messages are handed to
-  // `show`, which shows them once the phone's identification has ended.
-  void ApplyFirmwareProfile(const std::string& firmwareId,
-                            const std::function<void(std::vector<UserMessage>)>& show);
+  // `show`, which shows them once the phone's identification has ended; `missing` when no
+  // profile has that name.
+  void ApplyFirmwareProfile(
+      const std::string& firmwareId,
+      const std::function<void(std::vector<UserMessage>, bool missing)>& show);
+  // "Create new...": a profile from a firmware image the user chooses.
+  void CreateNew();
+  // Where profiles are looked for.
+  std::filesystem::path Folder() const;
   const std::vector<std::string>& ProfileNames() const { return profileNames_; }
   // Shows the profile in effect.
   void ShowInEffect();
@@ -44,7 +50,6 @@ class ProfileSelector : public ChoiceBox, private MenuEditListener {
  private:
   void KindsChanged() override { ShowInEffect(); }
   void Fill();
-  void CreateNew();
   void Load(const std::string& name);
   void ShowMessages(const std::vector<UserMessage>& messages);
 

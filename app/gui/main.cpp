@@ -148,6 +148,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   setup.prompts = shot.isEmpty() ? static_cast<trellune::ui::UserPrompts*>(&dialogs) : &unattended;
+  // What a user can do when the phone on the cable fails: record the exchange.
+  if (trellune::phone::IsUsbChoice(phoneDir.isEmpty() ? "usb" : phoneDir.toStdString())) {
+    const QString trace = parser.value(traceOption);
+    setup.phoneErrorHint =
+        trace.isEmpty()
+            ? "To see why, start Trellune from a terminal as \"trellune --usb-trace "
+              "trace.txt\" and try again: trace.txt then records every exchange with the "
+              "phone, for a problem report."
+            : "Every exchange with the phone is recorded in " + trace.toStdString() +
+                  ", for a problem report.";
+  }
   // FILE is opened once the phone was looked for, so it is read with the phone's profile.
   if (!parser.positionalArguments().isEmpty())
     setup.openAtStart = parser.positionalArguments().front().toStdString();

@@ -74,7 +74,8 @@ ProfileLoad MissingProfile(MenuDocument& doc) {
   ApplyDefaultProfile(doc);
   return {{{"Profile not found. Default profile will be applied", "Missing profile",
             MessageIcon::Warning}},
-          0};
+          0,
+          true};
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ struct ProfileLoad {
   // whose text is the profile's name; nullopt when no entry has that name (the profile
   // appeared after the last scan), in which case the selector shows the name as text.
   std::optional<std::size_t> selectorIndex;
+  // No profile of that name was found (the Default profile is in effect).
+  bool missing = false;
 };
 
 // Loads the profile text of the given name onto the document's save options and kind list.

@@ -69,6 +69,7 @@ class DesktopTest : public QObject {
   void itemMenuFollowsTheRules();
   void helpOnF1AndWhatsThis();
   void controlsHaveAccessibleNames();
+  void errorsSayWhatToDoNext();
 };
 
 void DesktopTest::titleNamesTheFile() {
@@ -309,6 +310,35 @@ void DesktopTest::controlsHaveAccessibleNames() {
   });
   w.ModifyItem(weather);
   QVERIFY2(dialogUnnamed.isEmpty(), qPrintable(dialogUnnamed.join(QStringLiteral(", "))));
+}
+
+void DesktopTest::errorsSayWhatToDoNext() {
+  // A phone whose firmware has no profile: which one, where, and the way to make it.
+  Workspace ws("desktop_next_step");
+  fs::remove(ws.Dir() / "Profiles" / "R3443H1.prf");
+  ws.phoneErrorHint = "Record the exchange.";
+  Harness h(ws);
+  h.prompts.choices = {0};  // Create from firmware...
+  h.prompts.files = {QString::fromStdString(Demo("firmware/R3443H1_demo.smg"))};
+  h.Show();
+  QCOMPARE(h.prompts.Texts().front(),
+           std::string("Profile not found. Default profile will be applied"));
+  const std::vector<std::string> offered = h.prompts.Texts("choose");
+  QCOMPARE(offered.size(), std::size_t(1));
+  QVERIFY(offered[0].starts_with("The phone's firmware is R3443H1, and there is no profile "
+                                 "R3443H1.prf in " +
+                                 (ws.Dir() / "Profiles").string() + "."));
+  QCOMPARE(h.prompts.Texts("open"), std::vector<std::string>{"Select CG1 to create FW profile"});
+  QTRY_VERIFY(fs::exists(ws.Dir() / "Profiles" / "R3443H1.prf"));
+
+  // A phone step that fails says which, and what to do to learn more.
+  h.window.reset();
+  ws.Faults("File_Read always\n");
+  Harness failing(ws);
+  failing.Show();
+  failing.window->PhoneOpenExecute();
+  QCOMPARE(failing.prompts.Texts(),
+           std::vector<std::string>{"Error reading mma_ucp\r\n\r\nRecord the exchange."});
 }
 
 QTEST_MAIN(DesktopTest)

@@ -143,6 +143,7 @@ class Workspace {
   // Windows over this workspace find what the last one remembered (recent files, geometry,
   // view); by default each starts with nothing remembered, as on a fresh machine.
   bool keepSettings = false;
+  std::string phoneErrorHint;  // what the window adds to the phone's errors
 
  private:
   fs::path dir_;
@@ -156,6 +157,7 @@ struct Harness {
     if (!ws.keepSettings) QSettings().clear();
     WindowSetup setup;
     setup.appDir = ws.Dir();
+    setup.phoneErrorHint = ws.phoneErrorHint;
     if (phone)
       setup.phone = std::move(phone);
     else if (withPhone)
