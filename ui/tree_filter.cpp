@@ -1,5 +1,6 @@
 #include "tree_filter.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListView>
@@ -15,6 +16,9 @@ namespace trellune::ui {
 FilterField::FilterField(const QString& placeholder, QWidget* parent) : QLineEdit(parent) {
   setPlaceholderText(placeholder);
   setClearButtonEnabled(true);
+  // The field's clear button, a tool button Qt adds, is named for screen readers.
+  for (QAbstractButton* button : findChildren<QAbstractButton*>())
+    button->setAccessibleName(QStringLiteral("Clear the filter"));
 }
 
 void FilterField::keyPressEvent(QKeyEvent* event) {
