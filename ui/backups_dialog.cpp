@@ -7,20 +7,22 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "qt_text.h"
+
 namespace trellune::ui {
 
 BackupsDialog::BackupsDialog(std::vector<phone::BackupEntry> entries, const QString& action,
                              QWidget* parent)
     : QDialog(parent), entries_(std::move(entries)) {
   setObjectName(QStringLiteral("BackupList"));
-  setWindowTitle(QStringLiteral("Backups of the phone's menu"));
+  setWindowTitle(Tr("Backups of the phone's menu"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(
-      QStringLiteral("The phone's menu as it was before each write to the phone:"), this));
+      Tr("The phone's menu as it was before each write to the phone:"), this));
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("BackupEntries"));
-  list_->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Phone"),
-                          QStringLiteral("Firmware"), QStringLiteral("File")});
+  list_->setHeaderLabels({Tr("Date"), Tr("Phone"),
+                          Tr("Firmware"), Tr("File")});
   list_->setRootIsDecorated(false);
   list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   for (const phone::BackupEntry& e : entries_) {

@@ -15,6 +15,31 @@
 #include "qt_text.h"
 
 namespace trellune::ui {
+
+QString DescribeCountsText(const DifferenceCounts& counts) {
+  struct Part {
+    int n;
+    const char* one;    // the first part, for one item
+    const char* many;   // the first part, for %1 items
+    const char* later;  // a part after the first
+  };
+  const Part parts[] = {
+      {counts.added, QT_TRID_NOOP("1 item added"), QT_TRID_NOOP("%1 items added"),
+       QT_TRID_NOOP("%1 added")},
+      {counts.removed, QT_TRID_NOOP("1 item removed"), QT_TRID_NOOP("%1 items removed"),
+       QT_TRID_NOOP("%1 removed")},
+      {counts.changed, QT_TRID_NOOP("1 item changed"), QT_TRID_NOOP("%1 items changed"),
+       QT_TRID_NOOP("%1 changed")},
+      {counts.moved, QT_TRID_NOOP("1 item moved"), QT_TRID_NOOP("%1 items moved"),
+       QT_TRID_NOOP("%1 moved")}};
+  QStringList text;
+  for (const Part& p : parts) {
+    if (!p.n) continue;
+    text << (!text.isEmpty() ? Tr(p.later).arg(p.n) : p.n == 1 ? Tr(p.one) : Tr(p.many).arg(p.n));
+  }
+  if (counts.options) text << Tr("the save options changed");
+  return text.isEmpty() ? Tr("no differences") : text.join(QStringLiteral(", "));
+}
 namespace {
 
 QColor MarkColor(MenuDifference::Kind kind) {
@@ -33,15 +58,15 @@ QColor MarkColor(MenuDifference::Kind kind) {
 QString KindText(MenuDifference::Kind kind) {
   switch (kind) {
     case MenuDifference::Kind::Added:
-      return QStringLiteral("added");
+      return Tr("added");
     case MenuDifference::Kind::Removed:
-      return QStringLiteral("removed");
+      return Tr("removed");
     case MenuDifference::Kind::Moved:
-      return QStringLiteral("moved");
+      return Tr("moved");
     case MenuDifference::Kind::Options:
-      return QStringLiteral("options");
+      return Tr("options");
     default:
-      return QStringLiteral("changed");
+      return Tr("changed");
   }
 }
 
@@ -50,7 +75,7 @@ QString KindText(MenuDifference::Kind kind) {
 CompareWindow::CompareWindow(MenuDocument before, const QString& beforeName, OpenMenu& menu,
                              QWidget* parent)
     : QDialog(parent), menu_(&menu), before_(std::move(before)), after_(menu.Document()) {
-  Build(beforeName, QStringLiteral("This menu"));
+  Build(beforeName, Tr("This menu"));
   menu_->Editor().AddListener(this);
   Refresh();
 }
@@ -68,7 +93,7 @@ CompareWindow::~CompareWindow() {
 
 void CompareWindow::Build(const QString& beforeName, const QString& afterName) {
   setObjectName(QStringLiteral("CompareWindow"));
-  setWindowTitle(QStringLiteral("Compare: %1 and %2").arg(beforeName, afterName));
+  setWindowTitle(Tr("Compare: %1 and %2").arg(beforeName, afterName));
   auto* layout = new QVBoxLayout(this);
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("CompareSummary"));
@@ -78,7 +103,7 @@ void CompareWindow::Build(const QString& beforeName, const QString& afterName) {
   auto tree = [&](const char* name, const QString& title) {
     auto* t = new QTreeWidget(trees);
     t->setObjectName(QString::fromLatin1(name));
-    t->setHeaderLabels({title, QStringLiteral("Title")});
+    t->setHeaderLabels({title, Tr("Title")});
     t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     return t;
@@ -87,8 +112,8 @@ void CompareWindow::Build(const QString& beforeName, const QString& afterName) {
   afterTree_ = tree("CompareAfter", afterName);
   list_ = new QTreeWidget(split);
   list_->setObjectName(QStringLiteral("CompareDifferences"));
-  list_->setHeaderLabels({QStringLiteral("Change"), QStringLiteral("Item"),
-                          QStringLiteral("Details")});
+  list_->setHeaderLabels({Tr("Change"), Tr("Item"),
+                          Tr("Details")});
   list_->setRootIsDecorated(false);
   list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -148,7 +173,7 @@ void CompareWindow::Refresh() {
     const std::vector<std::string> lines = DifferenceLines(d);
     auto* row = new QTreeWidgetItem(list_);
     row->setText(0, KindText(d.kind));
-    row->setText(1, d.kind == MenuDifference::Kind::Options ? QStringLiteral("save options")
+    row->setText(1, d.kind == MenuDifference::Kind::Options ? Tr("save options")
                                                             : QString::fromStdString(d.path));
     QStringList details;
     if (d.kind == MenuDifference::Kind::Moved)
@@ -156,12 +181,12 @@ void CompareWindow::Refresh() {
     for (const FieldChange& f : d.fields)
       details << QString::fromStdString(f.field + ": " + f.before + " -> " + f.after);
     if (d.subitems)
-      details << QStringLiteral("with %1 subitem%2").arg(d.subitems).arg(d.subitems > 1 ? "s" : "");
+      details << (d.subitems > 1 ? Tr("with %1 subitems") : Tr("with %1 subitem")).arg(d.subitems);
     row->setText(2, details.join(QStringLiteral("; ")));
     row->setToolTip(2, details.join(QLatin1Char('\n')));
     row->setBackground(0, MarkColor(d.kind));
   }
-  summary_->setText(QString::fromStdString(DescribeCounts(CountDifferences(differences_))));
+  summary_->setText(DescribeCountsText(CountDifferences(differences_)));
 }
 
 void CompareWindow::SelectDifference(int row) {

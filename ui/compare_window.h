@@ -19,6 +19,9 @@ namespace trellune::ui {
 
 class OpenMenu;
 
+// "3 items added, 1 removed, 2 changed", in the user's language; "no differences".
+QString DescribeCountsText(const DifferenceCounts& counts);
+
 class CompareWindow : public QDialog, private MenuEditListener {
   Q_OBJECT
  public:

@@ -54,9 +54,9 @@ class TextBox : public QPlainTextEdit {
 EntryDialog::EntryDialog(Kind kind, QWidget* owner) : QDialog(owner), kind_(kind) {
   const bool name = kind == Kind::Name;
   setObjectName(QString::fromLatin1(name ? "TEntryForm1" : "TEntryForm2"));
-  setWindowTitle(QString::fromLatin1(name ? "Name settings" : "Text editor "));
+  setWindowTitle(name ? Tr("Name settings") : Tr("Text editor "));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Select language"), this));
+  layout->addWidget(new QLabel(Tr("Select language"), this));
   languages_ = new QComboBox(this);
   languages_->setObjectName(QStringLiteral("Language"));
   // 47 languages: the open list keeps to 16 rows and scrolls, whatever the style.
@@ -65,7 +65,7 @@ EntryDialog::EntryDialog(Kind kind, QWidget* owner) : QDialog(owner), kind_(kind
   for (const LanguageRow& row : LanguageTable()) languages_->addItem(Latin1(row.name));
   layout->addWidget(languages_);
   layout->addWidget(
-      new QLabel(QString::fromLatin1(name ? "Type in new name" : "Type in text"), this));
+      new QLabel(name ? Tr("Type in new name") : Tr("Type in text"), this));
   if (name) {
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("Name"));

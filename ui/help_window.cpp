@@ -6,6 +6,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "qt_text.h"
+
 namespace trellune::ui {
 
 QString UserGuide() {
@@ -16,16 +18,16 @@ QString UserGuide() {
 
 HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), text_(new QTextBrowser(this)) {
   setObjectName(QStringLiteral("HelpWindow"));
-  setWindowTitle(QStringLiteral("Trellune user guide"));
+  setWindowTitle(Tr("Trellune user guide"));
   // A window beside the editor, not in front of it: the user reads and works at once.
   setWindowFlag(Qt::Window);
   setModal(false);
   text_->setObjectName(QStringLiteral("HelpText"));
   text_->setOpenExternalLinks(true);
   text_->setMarkdown(UserGuide());
-  text_->setAccessibleName(QStringLiteral("User guide"));
+  text_->setAccessibleName(Tr("User guide"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Close"));
+  buttons->button(QDialogButtonBox::Close)->setText(Tr("&Close"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text_, 1);

@@ -51,12 +51,11 @@ Subtree SubtreeOfMimeData(const QMimeData& data, const MenuDocument& doc) {
 ItemClipboard::ItemClipboard(OpenMenu& menu, TreeActions& actions, MenuTreeView& tree,
                              UserPrompts& prompts, QWidget* window)
     : QObject(window), menu_(menu), actions_(actions), prompts_(prompts), window_(window) {
-  auto make = [&](const char* name, const char* text, const char* icon, QKeySequence keys,
-                  const char* tip, auto handler) {
-    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), QString::fromLatin1(text),
-                          this);
+  auto make = [&](const char* name, const QString& text, const char* icon, QKeySequence keys,
+                  const QString& tip, auto handler) {
+    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), text, this);
     a->setObjectName(QString::fromLatin1(name));
-    a->setStatusTip(QString::fromLatin1(tip));
+    a->setStatusTip(tip);
     a->setShortcut(keys);
     // The keys act on the tree only: in a text field Ctrl+C copies its text, Ctrl+D is no
     // duplicate of an item the user is not looking at.
@@ -65,22 +64,22 @@ ItemClipboard::ItemClipboard(OpenMenu& menu, TreeActions& actions, MenuTreeView&
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  cut_ = make("EditCut1", "Cu&t", "edit-cut", QKeySequence::Cut,
-              "Take the selected item, with its subitems, out of the menu to the clipboard",
+  cut_ = make("EditCut1", Tr("Cu&t"), "edit-cut", QKeySequence::Cut,
+              Tr("Take the selected item, with its subitems, out of the menu to the clipboard"),
               &ItemClipboard::CutSelected);
-  copy_ = make("EditCopy1", "&Copy", "edit-copy", QKeySequence::Copy,
-               "Copy the selected item, with its subitems and all their data",
+  copy_ = make("EditCopy1", Tr("&Copy"), "edit-copy", QKeySequence::Copy,
+               Tr("Copy the selected item, with its subitems and all their data"),
                &ItemClipboard::CopySelected);
-  paste_ = make("EditPaste1", "&Paste", "edit-paste", QKeySequence::Paste,
-                "Put the copied item just before the selected one",
+  paste_ = make("EditPaste1", Tr("&Paste"), "edit-paste", QKeySequence::Paste,
+                Tr("Put the copied item just before the selected one"),
                 [this] { PasteAtSelected(PastePlacement::Before); });
-  pasteSubitem_ = make("EditPasteSubitem1", "Paste as &subitem", "edit-paste",
+  pasteSubitem_ = make("EditPasteSubitem1", Tr("Paste as &subitem"), "edit-paste",
                        QKeySequence(QStringLiteral("Ctrl+Shift+V")),
-                       "Put the copied item as the last subitem of the selected one",
+                       Tr("Put the copied item as the last subitem of the selected one"),
                        [this] { PasteAtSelected(PastePlacement::LastSubitem); });
-  duplicate_ = make("EditDuplicate1", "Dupl&icate", "edit-copy",
+  duplicate_ = make("EditDuplicate1", Tr("Dupl&icate"), "edit-copy",
                     QKeySequence(QStringLiteral("Ctrl+D")),
-                    "Put a copy of the selected item just after it",
+                    Tr("Put a copy of the selected item just after it"),
                     &ItemClipboard::DuplicateSelected);
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ItemClipboard::Update);
   connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -114,7 +113,7 @@ void ItemClipboard::CutSelected() {
   MenuEditor& editor = menu_.Editor();
   if (!node || !editor.CanDrag(node) || !editor.CanDelete(node)) return;
   QGuiApplication::clipboard()->setMimeData(ItemMimeData(menu_.Document(), *node));
-  menu_.Step(QStringLiteral("Cut item"), [&] { return editor.Delete(node); });
+  menu_.Step(Tr("Cut item"), [&] { return editor.Delete(node); });
 }
 
 void ItemClipboard::PasteAtSelected(PastePlacement placement) {
@@ -125,18 +124,19 @@ void ItemClipboard::PasteAtSelected(PastePlacement placement) {
   try {
     nodes = SubtreeOfMimeData(*data, menu_.Document());
   } catch (const MenuJsonError& error) {
-    return Refused(std::string("The clipboard holds no item this menu can take: ") +
-                   error.what());
+    return Refused(Tr("The clipboard holds no item this menu can take: %1")
+                       .arg(QString::fromStdString(error.what()))
+                       .toStdString());
   }
-  PutIn(placement == PastePlacement::LastSubitem ? QStringLiteral("Paste as subitem")
-                                                 : QStringLiteral("Paste item"),
+  PutIn(placement == PastePlacement::LastSubitem ? Tr("Paste as subitem")
+                                                 : Tr("Paste item"),
         placement, std::move(nodes));
 }
 
 void ItemClipboard::DuplicateSelected() {
   const MenuNode* node = actions_.SelectedNode();
   if (!node || !menu_.Editor().CanDrag(node)) return;
-  PutIn(QStringLiteral("Duplicate item"), PastePlacement::After,
+  PutIn(Tr("Duplicate item"), PastePlacement::After,
         CaptureSubtree(*node, menu_.Document().ItemData));
 }
 

@@ -42,19 +42,27 @@ QLineEdit* Field(QWidget* parent, const char* name, int maxLength) {
   return field;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
   return button;
 }
+
+// The item data's own labels, which the dialog shows through Tr: listed for the translations.
+[[maybe_unused]] const char* const kItemDataLabels[] = {
+    QT_TRID_NOOP("[None]"),        QT_TRID_NOOP("URL link"),      QT_TRID_NOOP("Application start"),
+    QT_TRID_NOOP("Send event"),    QT_TRID_NOOP("Shortcut"),      QT_TRID_NOOP("Call/Send"),
+    QT_TRID_NOOP("Show text"),     QT_TRID_NOOP("Animated icon"), QT_TRID_NOOP("Static icon"),
+    QT_TRID_NOOP("List icon"),     QT_TRID_NOOP("Code 0x12 [?]"), QT_TRID_NOOP("Code 0x13 [?]"),
+    QT_TRID_NOOP("Code 0x14 [?]")};
 
 }  // namespace
 
 ItemPropertiesDialog::ItemPropertiesDialog(QWidget* owner, ItemDialogContext context)
     : QDialog(owner), context_(std::move(context)) {
   setObjectName(QStringLiteral("TForm3"));
-  setWindowTitle(QStringLiteral("Item properties"));
+  setWindowTitle(Tr("Item properties"));
   Build();
   // Showing: the installed MIDlets when their list was read, the browse buttons with a phone.
   installed_->clear();
@@ -74,7 +82,7 @@ ItemPropertiesDialog::~ItemPropertiesDialog() {
 QWidget* ItemPropertiesDialog::BuildVisualTab() {
   auto* tab = new QWidget;
   auto* layout = new QVBoxLayout(tab);
-  auto* titles = new QGroupBox(QStringLiteral("Item title"), tab);
+  auto* titles = new QGroupBox(Tr("Item title"), tab);
   titles->setObjectName(QStringLiteral("ItemTitle"));
   auto* titleColumns = new QHBoxLayout(titles);
   menuTitles_ =
@@ -82,9 +90,10 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
   softkeyTitles_ =
       new TitleList(titles, "SoftkeyTitle", &codec_.Form().SoftkeyTitles, false, context_.prompts);
   for (auto [list, caption] :
-       {std::pair{menuTitles_, "Menu title"}, std::pair{softkeyTitles_, "Softkey title"}}) {
+       {std::pair{menuTitles_, QT_TRID_NOOP("Menu title")},
+        std::pair{softkeyTitles_, QT_TRID_NOOP("Softkey title")}}) {
     auto* column = new QVBoxLayout;
-    column->addWidget(new QLabel(QString::fromLatin1(caption), titles));
+    column->addWidget(new QLabel(Tr(caption), titles));
     column->addWidget(list->Table());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(list->AddButton());
@@ -96,21 +105,21 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
   layout->addWidget(titles, 1);
 
   auto* lower = new QHBoxLayout;
-  auto* attributes = new QGroupBox(QStringLiteral("Item attributes"), tab);
+  auto* attributes = new QGroupBox(Tr("Item attributes"), tab);
   attributes->setObjectName(QStringLiteral("ItemAttributes"));
   auto* attributeBoxes = new QVBoxLayout(attributes);
   const std::tuple<QCheckBox**, const char*, const char*, std::uint8_t> boxes[] = {
-      {&lockable_, "Lockable", "Lockable", kLockableBit},
-      {&protected_, "Protected", "Protected", kProtectedBit},
-      {&nonChangeable_, "NonChangeable", "Non-changeable", kNonChangeableBit}};
+      {&lockable_, "Lockable", QT_TRID_NOOP("Lockable"), kLockableBit},
+      {&protected_, "Protected", QT_TRID_NOOP("Protected"), kProtectedBit},
+      {&nonChangeable_, "NonChangeable", QT_TRID_NOOP("Non-changeable"), kNonChangeableBit}};
   for (const auto& [box, name, text, bit] : boxes) {
-    *box = new QCheckBox(QString::fromLatin1(text), attributes);
+    *box = new QCheckBox(Tr(text), attributes);
     (*box)->setObjectName(QString::fromLatin1(name));
-    Explain(*box, QStringLiteral("The item's attribute bit 0x%1 \"%2\", which the phone's "
+    Explain(*box, Tr("The item's attribute bit 0x%1 \"%2\", which the phone's "
                                  "firmware reads. Protected is for main items, Non-changeable "
                                  "for softkeys.")
                       .arg(int(bit), 2, 16, QLatin1Char('0'))
-                      .arg(QString::fromLatin1(text)));
+                      .arg(Tr(text)));
     attributeBoxes->addWidget(*box);
     const std::uint8_t b = bit;
     QCheckBox* self = *box;
@@ -121,28 +130,28 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
   }
   lower->addWidget(attributes);
 
-  icons_ = new QGroupBox(QStringLiteral("Item icons"), tab);
+  icons_ = new QGroupBox(Tr("Item icons"), tab);
   icons_->setObjectName(QStringLiteral("ItemIcons"));
   auto* grid = new QGridLayout(icons_);
   for (int slot = 0; slot < 3; ++slot) {
     IconRow& row = iconRows_[std::size_t(slot)];
     const std::string name = kIconNames[std::size_t(slot)];
-    grid->addWidget(new QLabel(QString::fromLatin1(kIconLabels[std::size_t(slot)]), icons_), slot,
+    grid->addWidget(new QLabel(Tr(kIconLabels[std::size_t(slot)]), icons_), slot,
                     0);
     row.source = new QComboBox(icons_);
     row.source->setObjectName(QString::fromStdString(name + "Source"));
     row.source->addItems({QStringLiteral("FS"), QStringLiteral("DRM")});
     row.path = Field(icons_, (name + "Path").c_str(), 32767);
-    row.browse = Button(icons_, (name + "Browse").c_str(), "...");
-    const QString icon = QString::fromLatin1(kIconLabels[std::size_t(slot)]).remove(QLatin1Char(':'));
-    row.source->setAccessibleName(icon + QStringLiteral(" source"));
-    Explain(row.source, QStringLiteral("FS: a picture file of the phone; DRM: the number of a "
+    row.browse = Button(icons_, (name + "Browse").c_str(), Tr("..."));
+    const QString icon = Tr(kIconLabels[std::size_t(slot)]);
+    row.source->setAccessibleName(Tr("%1 source").arg(icon));
+    Explain(row.source, Tr("FS: a picture file of the phone; DRM: the number of a "
                                        "picture built into the firmware."));
     row.path->setAccessibleName(icon);
-    Explain(row.path, QStringLiteral("The picture's path on the phone (/a/mobile/picture/...) "
+    Explain(row.path, Tr("The picture's path on the phone (/a/mobile/picture/...) "
                                      "or its DRM number. Empty: no such icon."));
-    row.browse->setAccessibleName(icon + QStringLiteral(": browse the phone's pictures"));
-    row.browse->setToolTip(QStringLiteral("Choose one of the phone's pictures (with a phone "
+    row.browse->setAccessibleName(Tr("%1: browse the phone's pictures").arg(icon));
+    row.browse->setToolTip(Tr("Choose one of the phone's pictures (with a phone "
                                           "connected)"));
     row.preview = new PictureView(icons_);
     row.preview->setObjectName(QString::fromStdString(name + "Preview"));
@@ -167,38 +176,38 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
 QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   auto* tab = new QWidget;
   auto* grid = new QGridLayout(tab);
-  auto group = [tab](const char* name, const char* title) {
-    auto* g = new QGroupBox(QString::fromLatin1(title), tab);
+  auto group = [tab](const char* name, const QString& title) {
+    auto* g = new QGroupBox(title, tab);
     g->setObjectName(QString::fromLatin1(name));
     return g;
   };
 
-  urlGroup_ = group("UrlLink", "URL link");
+  urlGroup_ = group("UrlLink", Tr("URL link"));
   url_ = Field(urlGroup_, "Url", int(kMaxAnsiChars));
-  url_->setAccessibleName(QStringLiteral("URL link"));
-  Explain(url_, QStringLiteral("The address the phone's browser opens when the item is chosen."));
+  url_->setAccessibleName(Tr("URL link"));
+  Explain(url_, Tr("The address the phone's browser opens when the item is chosen."));
   (new QVBoxLayout(urlGroup_))->addWidget(url_);
 
-  appGroup_ = group("ApplicationStart", "Application start");
+  appGroup_ = group("ApplicationStart", Tr("Application start"));
   auto* app = new QGridLayout(appGroup_);
   midlet1_ = Field(appGroup_, "Midlet1", int(kMaxAnsiChars));
   midletName_ = Field(appGroup_, "MidletName", int(kMaxAnsiChars));
   midletVendor_ = Field(appGroup_, "MidletVendor", int(kMaxAnsiChars));
   installed_ = new QComboBox(appGroup_);
   installed_->setObjectName(QStringLiteral("SelectFromInstalled"));
-  Explain(installed_, QStringLiteral("The Java applications installed on the phone (read with "
+  Explain(installed_, Tr("The Java applications installed on the phone (read with "
                                      "Open from phone): choosing one fills the three fields."));
-  Explain(midlet1_, QStringLiteral("The application's MIDlet-1 value: its name, icon and main "
+  Explain(midlet1_, Tr("The application's MIDlet-1 value: its name, icon and main "
                                    "class, as in its JAD file."));
   const std::pair<const char*, QWidget*> appRows[] = {{"MIDlet-1", midlet1_},
-                                                      {"MIDlet name", midletName_},
-                                                      {"MIDlet vendor", midletVendor_},
-                                                      {"Select from installed:", installed_}};
+                                                      {QT_TRID_NOOP("MIDlet name"), midletName_},
+                                                      {QT_TRID_NOOP("MIDlet vendor"), midletVendor_},
+                                                      {QT_TRID_NOOP("Select from installed:"), installed_}};
   for (int r = 0; r < 4; ++r) {
-    auto* label = new QLabel(QString::fromLatin1(appRows[r].first), appGroup_);
+    auto* label = new QLabel(Tr(appRows[r].first), appGroup_);
     label->setBuddy(appRows[r].second);
     appRows[r].second->setAccessibleName(
-        QString::fromLatin1(appRows[r].first).remove(QLatin1Char(':')));
+        Tr(appRows[r].first).remove(QLatin1Char(':')));
     app->addWidget(label, r, 0);
     app->addWidget(appRows[r].second, r, 1);
   }
@@ -209,45 +218,43 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
     midletVendor_->setText(Latin1(installedMidlets_[std::size_t(k)].SlotVendor));
   });
 
-  actionGroup_ = group("EmulateAction", "Emulate action");
+  actionGroup_ = group("EmulateAction", Tr("Emulate action"));
   actionCode_ = Field(actionGroup_, "ActionCode", 5);
   auto* action = new QHBoxLayout(actionGroup_);
-  auto* actionLabel = new QLabel(QStringLiteral("Action code (dec) [?]:"), actionGroup_);
+  auto* actionLabel = new QLabel(Tr("Action code (dec) [?]:"), actionGroup_);
   actionLabel->setBuddy(actionCode_);
-  actionCode_->setAccessibleName(QStringLiteral("Action code"));
-  const QString actionHelp = QStringLiteral(
-      "The number of the event the phone's firmware sends when the item is chosen, in decimal "
+  actionCode_->setAccessibleName(Tr("Action code"));
+  const QString actionHelp = Tr("The number of the event the phone's firmware sends when the item is chosen, in decimal "
       "(0 to 65535): the same as pressing the key or choosing the firmware's own item.");
   Explain(actionLabel, actionHelp);
   Explain(actionCode_, actionHelp);
   action->addWidget(actionLabel);
   action->addWidget(actionCode_);
 
-  shortcutGroup_ = group("ShortcutData", "Shortcut data [?]");
+  shortcutGroup_ = group("ShortcutData", Tr("Shortcut data [?]"));
   shortcut_ = Field(shortcutGroup_, "Shortcut", int(kShortcutBytes));
-  shortcut_->setAccessibleName(QStringLiteral("Shortcut data"));
-  const QString shortcutHelp = QStringLiteral(
-      "The name of a shortcut the phone already has (Menu > Shortcuts): choosing the item runs "
+  shortcut_->setAccessibleName(Tr("Shortcut data"));
+  const QString shortcutHelp = Tr("The name of a shortcut the phone already has (Menu > Shortcuts): choosing the item runs "
       "it.");
   Explain(shortcutGroup_, shortcutHelp);
   Explain(shortcut_, shortcutHelp);
   (new QVBoxLayout(shortcutGroup_))->addWidget(shortcut_);
 
-  callGroup_ = group("CallSend", "Call a number/Send SMS ");
+  callGroup_ = group("CallSend", Tr("Call a number/Send SMS "));
   auto* call = new QGridLayout(callGroup_);
-  call_ = new QRadioButton(QStringLiteral("Call"), callGroup_);
+  call_ = new QRadioButton(Tr("Call"), callGroup_);
   call_->setObjectName(QStringLiteral("Call"));
-  send_ = new QRadioButton(QStringLiteral("Send"), callGroup_);
+  send_ = new QRadioButton(Tr("Send"), callGroup_);
   send_->setObjectName(QStringLiteral("Send"));
   call->addWidget(call_, 0, 0);
   call->addWidget(send_, 0, 1);
   for (int i = 0; i < 3; ++i) {
     const char* names[] = {"Code12", "Code13", "Code14"};
     codes_[std::size_t(i)] = Field(callGroup_, names[i], 3);
-    auto* label = new QLabel(QString::fromLatin1(kCodeLabels[std::size_t(i)]), callGroup_);
+    auto* label = new QLabel(Tr(kCodeLabels[std::size_t(i)]), callGroup_);
     label->setBuddy(codes_[std::size_t(i)]);
     codes_[std::size_t(i)]->setAccessibleName(
-        QString::fromLatin1(kCodeLabels[std::size_t(i)]).remove(QLatin1Char(':')));
+        Tr(kCodeLabels[std::size_t(i)]));
     call->addWidget(label, i + 1, 0);
     call->addWidget(codes_[std::size_t(i)], i + 1, 1);
   }
@@ -260,7 +267,7 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
     apply_->setEnabled(true);
   });
 
-  showTextGroup_ = group("ShowText", "Show text");
+  showTextGroup_ = group("ShowText", Tr("Show text"));
   showText_ =
       new TitleList(showTextGroup_, "ShowText", &codec_.Form().ShowText, true, context_.prompts);
   auto* show = new QVBoxLayout(showTextGroup_);
@@ -286,29 +293,29 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
 void ItemPropertiesDialog::Build() {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("Tabs"));
-  tabs_->addTab(BuildVisualTab(), QStringLiteral("&Visual"));
-  tabs_->addTab(BuildFunctionTab(), QStringLiteral("&Function"));
+  tabs_->addTab(BuildVisualTab(), Tr("&Visual"));
+  tabs_->addTab(BuildFunctionTab(), Tr("&Function"));
 
-  reset_ = Button(this, "ResetAllData", "&Reset All Data");
-  reset_->setToolTip(QStringLiteral("Clear all data attached to the item"));
+  reset_ = Button(this, "ResetAllData", Tr("&Reset All Data"));
+  reset_->setToolTip(Tr("Clear all data attached to the item"));
   // Red only while it can be used, so a disabled button looks disabled.
   reset_->setStyleSheet(
       QStringLiteral("QPushButton { font-weight: bold; } QPushButton:enabled { color: red; }"));
   function_ = new QComboBox(this);
   function_->setObjectName(QStringLiteral("ItemFunction"));
-  Explain(function_, QStringLiteral("What the item does when chosen: the one function whose "
+  Explain(function_, Tr("What the item does when chosen: the one function whose "
                                     "fields on the Function tab are written with the item."));
-  for (std::string_view text : kItemFunctionTexts) function_->addItem(Latin1(text));
-  ok_ = Button(this, "OK", "OK");
+  for (std::string_view text : kItemFunctionTexts) function_->addItem(Tr(std::string(text).c_str()));
+  ok_ = Button(this, "OK", Tr("OK"));
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
-  apply_ = Button(this, "Apply", "&Apply");
-  cancel_ = Button(this, "Cancel", "Cancel");
+  apply_ = Button(this, "Apply", Tr("&Apply"));
+  cancel_ = Button(this, "Cancel", Tr("Cancel"));
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(reset_);
   bottom->addStretch(1);
-  auto* functionLabel = new QLabel(QStringLiteral("Item f&unction:"), this);
+  auto* functionLabel = new QLabel(Tr("Item f&unction:"), this);
   functionLabel->setBuddy(function_);
   bottom->addWidget(functionLabel);
   bottom->addWidget(function_);
@@ -539,8 +546,8 @@ std::array<ItemPropertiesDialog::FunctionField, 9> ItemPropertiesDialog::Functio
       F{midletName_, [](ItemForm& f) -> std::string& { return f.MidletName; }, "MIDlet name"},
       F{midletVendor_, [](ItemForm& f) -> std::string& { return f.MidletVendor; }, "MIDlet vendor"},
       F{actionCode_, [](ItemForm& f) -> std::string& { return f.ActionCode; },
-        "Action code (dec) [?]"},
-      F{shortcut_, [](ItemForm& f) -> std::string& { return f.Shortcut; }, "Shortcut data [?]"},
+        QT_TRID_NOOP("Action code (dec) [?]")},
+      F{shortcut_, [](ItemForm& f) -> std::string& { return f.Shortcut; }, QT_TRID_NOOP("Shortcut data [?]")},
       F{codes_[0], [](ItemForm& f) -> std::string& { return f.Codes[0]; }, kCodeLabels[0]},
       F{codes_[1], [](ItemForm& f) -> std::string& { return f.Codes[1]; }, kCodeLabels[1]},
       F{codes_[2], [](ItemForm& f) -> std::string& { return f.Codes[2]; }, kCodeLabels[2]}};
@@ -552,9 +559,10 @@ std::optional<UserMessage> ItemPropertiesDialog::SyncFunctionFields() {
     const QString text = field->text();
     for (QChar c : text)
       if (c.unicode() > 0xFF)
-        return UserMessage{std::string(name) + ": '" + text.toStdString() +
-                               "' holds characters an 8-bit text cannot store",
-                           "Item properties", MessageIcon::Error};
+        return UserMessage{Tr("%1: '%2' holds characters an 8-bit text cannot store")
+                               .arg(Tr(name), text)
+                               .toStdString(),
+                           QT_TRID_NOOP("Item properties"), MessageIcon::Error};
     const QByteArray bytes = text.toLatin1();
     value(codec_.Form()) = std::string(bytes.constData(), std::size_t(bytes.size()));
   }
@@ -589,7 +597,8 @@ void ItemPropertiesDialog::ApplyClick() {
 
 void ItemPropertiesDialog::ResetAllDataClick() {
   if (!context_.prompts->Ask(
-          this, {"This will remove all data\r\n   Continue?", "Warning", MessageIcon::Warning}))
+          this, {QT_TRID_NOOP("This will remove all data\r\n   Continue?"), QT_TRID_NOOP("Warning"),
+                 MessageIcon::Warning}))
     return;
   codec_.ClearPanel();
   loading_ = true;

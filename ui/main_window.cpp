@@ -176,100 +176,99 @@ void MainWindow::ComboBox2Select(int index) {
 
 void MainWindow::BuildActions() {
   // Icons from the desktop's theme under their usual names, else the shipped style's.
-  auto action = [this](const char* name, const char* text, const char* themeIcon,
-                       QStyle::StandardPixmap icon, const char* tip, auto handler) {
-    auto* a = new QAction(ThemeIcon(*this, themeIcon, icon), QString::fromLatin1(text), this);
+  auto action = [this](const char* name, const QString& text, const char* themeIcon,
+                       QStyle::StandardPixmap icon, const QString& tip, auto handler) {
+    auto* a = new QAction(ThemeIcon(*this, themeIcon, icon), text, this);
     a->setObjectName(QString::fromLatin1(name));
-    a->setStatusTip(QString::fromLatin1(tip));
+    a->setStatusTip(tip);
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  FileNew1 = action("FileNew1", "&New", "document-new", QStyle::SP_FileIcon,
-                    "Start a menu with the seven default softkeys and an empty main menu",
+  FileNew1 = action("FileNew1", Tr("&New"), "document-new", QStyle::SP_FileIcon,
+                    Tr("Start a menu with the seven default softkeys and an empty main menu"),
                     &MainWindow::FileNew1Execute);
   FileNew1->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-  FileOpen1 = action("FileOpen1", "&Open", "document-open", QStyle::SP_DialogOpenButton,
-                     "Open an mma_ucp file", &MainWindow::FileOpen1Execute);
+  FileOpen1 = action("FileOpen1", Tr("&Open"), "document-open", QStyle::SP_DialogOpenButton,
+                     Tr("Open an mma_ucp file"), &MainWindow::FileOpen1Execute);
   FileOpen1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
   // "Save" has a tool bar button and a menu entry that reads "Save as..."; the entry holds
   // the shortcut, so Ctrl+S does nothing while no menu is loaded.
-  const char* saveTip = "Write the menu to a file, in the dialect the MMA save mode chooses";
-  FileSave1 = action("FileSave1", "&Save as...", "document-save-as", QStyle::SP_DialogSaveButton,
+  const QString saveTip = Tr("Write the menu to a file, in the dialect the MMA save mode chooses");
+  FileSave1 = action("FileSave1", Tr("&Save as..."), "document-save-as", QStyle::SP_DialogSaveButton,
                      saveTip, &MainWindow::FileSave1Execute);
   FileSave1->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-  saveButton_ = action("FileSave1Button", "&Save", "document-save", QStyle::SP_DialogSaveButton,
+  saveButton_ = action("FileSave1Button", Tr("&Save"), "document-save", QStyle::SP_DialogSaveButton,
                        saveTip, &MainWindow::FileSave1Execute);
-  PhoneOpen = action("PhoneOpen", "Open from &phone", "phone", QStyle::SP_ArrowDown,
-                     "Read the menu of the phone on the cable", &MainWindow::PhoneOpenExecute);
-  PhoneSave = action("PhoneSave", "Save to p&hone", "document-send", QStyle::SP_ArrowUp,
-                     "Write the menu to the phone, after a backup of the phone's own and a "
-                     "look at what changes",
+  PhoneOpen = action("PhoneOpen", Tr("Open from &phone"), "phone", QStyle::SP_ArrowDown,
+                     Tr("Read the menu of the phone on the cable"), &MainWindow::PhoneOpenExecute);
+  PhoneSave = action("PhoneSave", Tr("Save to p&hone"), "document-send", QStyle::SP_ArrowUp,
+                     Tr("Write the menu to the phone, after a backup of the phone's own and a "
+                        "look at what changes"),
                      &MainWindow::PhoneSaveExecute);
-  PhoneRestart = action("PhoneRestart", "&Restart Phone", "system-reboot",
-                        QStyle::SP_BrowserReload, "Restart the phone, so it reads its new menu",
+  PhoneRestart = action("PhoneRestart", Tr("&Restart Phone"), "system-reboot",
+                        QStyle::SP_BrowserReload, Tr("Restart the phone, so it reads its new menu"),
                         &MainWindow::PhoneRestartExecute);
-  PhoneConnect = action("PhoneConnect", "&Connect phone in modem mode", "network-wired",
+  PhoneConnect = action("PhoneConnect", Tr("&Connect phone in modem mode"), "network-wired",
                         QStyle::SP_DriveNetIcon,
-                        "Switch the phone on the cable from modem mode to command mode",
+                        Tr("Switch the phone on the cable from modem mode to command mode"),
                         &MainWindow::PhoneConnectExecute);
-  PhoneConnect->setToolTip(QStringLiteral(
-      "The phone on the cable is a modem: switch it to command mode so it can be used"));
+  PhoneConnect->setToolTip(Tr("The phone on the cable is a modem: switch it to command mode so it can be used"));
   FileExit1 = new QAction(QIcon::fromTheme(QStringLiteral("application-exit")),
-                          QStringLiteral("E&xit"), this);
+                          Tr("E&xit"), this);
   FileExit1->setObjectName(QStringLiteral("FileExit1"));
   FileExit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-  FileExit1->setStatusTip(QStringLiteral("Close the window (unsaved changes are asked about)"));
+  FileExit1->setStatusTip(Tr("Close the window (unsaved changes are asked about)"));
   connect(FileExit1, &QAction::triggered, this, &QWidget::close);
   HelpAbout1 = new QAction(QIcon::fromTheme(QStringLiteral("help-about")),
-                           QStringLiteral("&About..."), this);
+                           Tr("&About..."), this);
   HelpAbout1->setObjectName(QStringLiteral("HelpAbout1"));
-  HelpAbout1->setStatusTip(QStringLiteral("The program's version and authors"));
+  HelpAbout1->setStatusTip(Tr("The program's version and authors"));
   connect(HelpAbout1, &QAction::triggered, this, &MainWindow::HelpAbout1Execute);
 
   QUndoStack& history = menu_->History();
-  EditUndo1 = history.createUndoAction(this, QStringLiteral("&Undo"));
+  EditUndo1 = history.createUndoAction(this, Tr("&Undo"));
   EditUndo1->setObjectName(QStringLiteral("EditUndo1"));
   EditUndo1->setIcon(ThemeIcon(*this, "edit-undo", QStyle::SP_ArrowBack));
   EditUndo1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-  EditUndo1->setStatusTip(QStringLiteral("Take back the last edit"));
-  EditRedo1 = history.createRedoAction(this, QStringLiteral("&Redo"));
+  EditUndo1->setStatusTip(Tr("Take back the last edit"));
+  EditRedo1 = history.createRedoAction(this, Tr("&Redo"));
   EditRedo1->setObjectName(QStringLiteral("EditRedo1"));
   EditRedo1->setIcon(ThemeIcon(*this, "edit-redo", QStyle::SP_ArrowForward));
   EditRedo1->setShortcuts(
       {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
-  EditRedo1->setStatusTip(QStringLiteral("Do again the edit last taken back"));
+  EditRedo1->setStatusTip(Tr("Do again the edit last taken back"));
 
   recent_ = new RecentFiles(this);
   connect(recent_, &RecentFiles::OpenRequested, this, &MainWindow::OpenRecent);
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  QMenu* file = menuBar()->addMenu(Tr("&File"));
   file->setObjectName(QStringLiteral("File1"));
   file->addActions({FileNew1, FileOpen1});
   file->addMenu(recent_->Menu());
   file->addActions({FileSave1, PhoneOpen, PhoneSave, PhoneRestart, PhoneConnect});
   file->addSeparator();
   file->addAction(FileExit1);
-  editMenu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
+  editMenu_ = menuBar()->addMenu(Tr("&Edit"));
   editMenu_->setObjectName(QStringLiteral("Edit1"));
   editMenu_->addActions({EditUndo1, EditRedo1});
-  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  QMenu* help = menuBar()->addMenu(Tr("&Help"));
   help->setObjectName(QStringLiteral("Help1"));
   HelpContents1 = help->addAction(QIcon::fromTheme(QStringLiteral("help-contents")),
-                                  QStringLiteral("&User guide"), this, &MainWindow::ShowHelp);
+                                  Tr("&User guide"), this, &MainWindow::ShowHelp);
   HelpContents1->setObjectName(QStringLiteral("HelpContents1"));
   HelpContents1->setShortcut(QKeySequence::HelpContents);
   HelpContents1->setStatusTip(
-      QStringLiteral("Every command, the two dialects, profiles, the phone link and backups"));
+      Tr("Every command, the two dialects, profiles, the phone link and backups"));
   QAction* whatsThis = QWhatsThis::createAction(this);
   whatsThis->setObjectName(QStringLiteral("HelpWhatsThis1"));
-  whatsThis->setText(QStringLiteral("What's &This?"));
-  whatsThis->setStatusTip(QStringLiteral("Click a control to learn what it does"));
+  whatsThis->setText(Tr("What's &This?"));
+  whatsThis->setStatusTip(Tr("Click a control to learn what it does"));
   help->addAction(whatsThis);
   help->addSeparator();
   help->addAction(HelpAbout1);
 }
 
 void MainWindow::BuildWidgets() {
-  toolBar_ = addToolBar(QStringLiteral("Tools"));
+  toolBar_ = addToolBar(Tr("Tools"));
   toolBar_->setObjectName(QStringLiteral("ToolBar1"));
   toolBar_->setMovable(false);
   toolBar_->setIconSize(QSize(24, 24));
@@ -293,7 +292,7 @@ void MainWindow::BuildWidgets() {
 
   auto* treeColumn = new QVBoxLayout;
   treeFilter_ =
-      new FilterField(QStringLiteral("Filter: kind, title, URL or MIDlet (Escape clears)"), central);
+      new FilterField(Tr("Filter: kind, title, URL or MIDlet (Escape clears)"), central);
   treeFilter_->setObjectName(QStringLiteral("TreeFilter"));
   menuTree_ = new MenuTreeView(central);
   menuTree_->setObjectName(QStringLiteral("TreeView1"));
@@ -346,9 +345,9 @@ void MainWindow::BuildWidgets() {
   columns->addLayout(treeColumn, 1);
 
   auto* side = new QVBoxLayout;
-  auto* kindLabel = new QLabel(QStringLiteral("&Available mma items"), central);
+  auto* kindLabel = new QLabel(Tr("&Available mma items"), central);
   kindLabel->setObjectName(QStringLiteral("Label1"));
-  kindFilter_ = new FilterField(QStringLiteral("Filter kinds"), central);
+  kindFilter_ = new FilterField(Tr("Filter kinds"), central);
   kindFilter_->setObjectName(QStringLiteral("KindFilter"));
   kindList_ = new KindListBox(central);
   kindList_->setObjectName(QStringLiteral("ComboBox1"));
@@ -364,18 +363,18 @@ void MainWindow::BuildWidgets() {
   summary_->setObjectName(QStringLiteral("TntMemo1"));
   summary_->setReadOnly(true);
   summary_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  summary_->setPlainText(QStringLiteral("Item summary:"));
-  summary_->setAccessibleName(QStringLiteral("Item summary"));
+  summary_->setPlainText(Tr("Item summary:"));
+  summary_->setAccessibleName(Tr("Item summary"));
   kindLabel->setBuddy(kindList_);
-  menuTree_->setAccessibleName(QStringLiteral("Menu tree"));
+  menuTree_->setAccessibleName(Tr("Menu tree"));
   Explain(menuTree_,
-          QStringLiteral("The phone's softkeys and main menu. Double-click or F2 opens an item's "
+          Tr("The phone's softkeys and main menu. Double-click or F2 opens an item's "
                          "properties; right-click for the commands; drag items to move them."));
-  kindList_->setAccessibleName(QStringLiteral("Available mma items"));
-  Explain(kindList_, QStringLiteral("The kinds of item the active profile knows. Choose one to "
+  kindList_->setAccessibleName(Tr("Available mma items"));
+  Explain(kindList_, Tr("The kinds of item the active profile knows. Choose one to "
                                     "add it to the menu or to replace the selected item."));
-  treeFilter_->setAccessibleName(QStringLiteral("Filter the menu tree"));
-  kindFilter_->setAccessibleName(QStringLiteral("Filter the available items"));
+  treeFilter_->setAccessibleName(Tr("Filter the menu tree"));
+  kindFilter_->setAccessibleName(Tr("Filter the available items"));
   summary_->hide();
   options_ = new SaveOptions(*menu_, central);
 
@@ -448,7 +447,7 @@ void MainWindow::BuildStatusBar() {
   phoneIndicator_->setFixedSize(43, 17);
   phoneIndicator_->setFrameShape(QFrame::Box);
   phoneIndicator_->setAutoFillBackground(true);
-  phoneIndicator_->setAccessibleName(QStringLiteral("No phone connected"));
+  phoneIndicator_->setAccessibleName(Tr("No phone connected"));
   bar->addWidget(formatPanel_);
   bar->addWidget(modifiedPanel_);
   bar->addWidget(messagePanel_, 1);
@@ -469,7 +468,7 @@ void MainWindow::UpdateTitle() {
 }
 
 void MainWindow::UpdateModifiedPanel() {
-  modifiedPanel_->SetText(IsModified() ? QStringLiteral("Modified") : QString());
+  modifiedPanel_->SetText(IsModified() ? Tr("Modified") : QString());
 }
 
 void MainWindow::ShowStatusMessage(const QString& text) {
@@ -550,14 +549,14 @@ void MainWindow::KindsChanged() {
 // --- the view ---
 
 void MainWindow::BuildPreview() {
-  previewDock_ = new QDockWidget(QStringLiteral("Phone preview"), this);
+  previewDock_ = new QDockWidget(Tr("Phone preview"), this);
   previewDock_->setObjectName(QStringLiteral("PhonePreviewDock"));
   auto* holder = new QWidget(previewDock_);
   auto* layout = new QVBoxLayout(holder);
   auto* mode = new QComboBox(holder);
   mode->setObjectName(QStringLiteral("PreviewMode"));
-  mode->setAccessibleName(QStringLiteral("Preview layout"));
-  mode->addItems({QStringLiteral("Icon grid"), QStringLiteral("List")});
+  mode->setAccessibleName(Tr("Preview layout"));
+  mode->addItems({Tr("Icon grid"), Tr("List")});
   preview_ = new PhonePreview(*menu_, *pictures_, holder);
   layout->addWidget(mode);
   layout->addWidget(preview_, 0, Qt::AlignHCenter);
@@ -580,10 +579,10 @@ void MainWindow::BuildPreview() {
 }
 
 void MainWindow::BuildView() {
-  QMenu* view = new QMenu(QStringLiteral("&View"), this);
+  QMenu* view = new QMenu(Tr("&View"), this);
   view->setObjectName(QStringLiteral("View1"));
   menuBar()->insertMenu(menuBar()->actions().back(), view);  // before Help
-  QMenu* languageMenu = view->addMenu(QStringLiteral("Display &language"));
+  QMenu* languageMenu = view->addMenu(Tr("Display &language"));
   languageMenu->setObjectName(QStringLiteral("DisplayLanguage"));
   languages_ = new QActionGroup(this);
   for (const LanguageRow& row : LanguageTable()) {
@@ -595,29 +594,28 @@ void MainWindow::BuildView() {
   connect(languages_, &QActionGroup::triggered, this,
           [this](QAction* a) { SetDisplayLanguage(std::uint8_t(a->data().toInt())); });
   view->addSeparator();
-  QAction* expand = view->addAction(QStringLiteral("&Expand all"), menuTree_, &QTreeView::expandAll);
+  QAction* expand = view->addAction(Tr("&Expand all"), menuTree_, &QTreeView::expandAll);
   expand->setObjectName(QStringLiteral("ExpandAll"));
-  expand->setStatusTip(QStringLiteral("Open every folder of the tree"));
+  expand->setStatusTip(Tr("Open every folder of the tree"));
   QAction* collapse =
-      view->addAction(QStringLiteral("&Collapse all"), menuTree_, &QTreeView::collapseAll);
+      view->addAction(Tr("&Collapse all"), menuTree_, &QTreeView::collapseAll);
   collapse->setObjectName(QStringLiteral("CollapseAll"));
-  collapse->setStatusTip(QStringLiteral("Close every folder of the tree"));
+  collapse->setStatusTip(Tr("Close every folder of the tree"));
   view->addSeparator();
   QAction* preview = previewDock_->toggleViewAction();
-  preview->setText(QStringLiteral("Phone &preview"));
+  preview->setText(Tr("Phone &preview"));
   preview->setObjectName(QStringLiteral("PhonePreviewToggle"));
-  preview->setStatusTip(QStringLiteral("Show or hide the phone's screen for the selection"));
+  preview->setStatusTip(Tr("Show or hide the phone's screen for the selection"));
   view->addAction(preview);
-  QAction* folder = view->addAction(QStringLiteral("Picture &folder..."), this, [this] {
+  QAction* folder = view->addAction(Tr("Picture &folder..."), this, [this] {
     const QString chosen = prompts_.FolderName(
-        this, QStringLiteral("Folder with a copy of the phone's pictures"), pictures_->Folder());
+        this, Tr("Folder with a copy of the phone's pictures"), pictures_->Folder());
     if (chosen.isEmpty()) return;
     pictures_->SetFolder(chosen);
     QSettings().setValue(QStringLiteral("preview/pictureFolder"), chosen);
   });
   folder->setObjectName(QStringLiteral("PictureFolder"));
-  folder->setStatusTip(QStringLiteral(
-      "A folder with a copy of the phone's pictures, shown while no phone is connected"));
+  folder->setStatusTip(Tr("A folder with a copy of the phone's pictures, shown while no phone is connected"));
   const int remembered = QSettings().value(QStringLiteral("view/language"), 1).toInt();
   SetDisplayLanguage(std::uint8_t(remembered >= 1 && remembered <= int(kLanguageCount) ? remembered
                                                                                       : 1));
@@ -635,17 +633,17 @@ void MainWindow::SetDisplayLanguage(std::uint8_t languageId) {
 // A phone whose firmware has no profile: which one was looked for, where, what it costs, and
 // the way to make it.
 void MainWindow::OfferProfileFor(const std::string& firmwareId) {
-  const std::string folder = profileSelector_->Folder().string();
+  const QString folder = QString::fromStdString(profileSelector_->Folder().string());
   const int choice = prompts_.Choose(
       this,
-      {"The phone's firmware is " + firmwareId + ", and there is no profile " + firmwareId +
-           ".prf in " + folder +
-           ". Until there is, the Default profile (all 147 kinds, 36-byte records) stands for "
-           "the phone's dialect, and Save to phone cannot check a menu against the phone's "
-           "own.\r\n\r\nCreate the profile now from the phone's firmware image (its CG1 file, "
-           "*.bin or *.smg)?",
-       "Missing profile", MessageIcon::Question},
-      {QStringLiteral("Create from firmware..."), QStringLiteral("Not now")});
+      {Tr("The phone's firmware is %1, and there is no profile %1.prf in %2. Until there is, the "
+          "Default profile (all 147 kinds, 36-byte records) stands for the phone's dialect, and "
+          "Save to phone cannot check a menu against the phone's own.\r\n\r\nCreate the profile "
+          "now from the phone's firmware image (its CG1 file, *.bin or *.smg)?")
+           .arg(QString::fromStdString(firmwareId), folder)
+           .toStdString(),
+       QT_TRID_NOOP("Missing profile"), MessageIcon::Question},
+      {Tr("Create from firmware..."), Tr("Not now")});
   if (choice == 0) profileSelector_->CreateNew();
 }
 
@@ -664,8 +662,8 @@ void MainWindow::UpdateCommands() {
   palette.setColor(QPalette::Window, phone.IndicatorGreen ? QColor(0, 255, 0) : QColor(255, 0, 0));
   phoneIndicator_->setPalette(palette);
   // The colour said in words, for those who cannot tell red from green and for screen readers.
-  const QString state = phone.IndicatorGreen ? QStringLiteral("Phone connected")
-                                             : QStringLiteral("No phone connected");
+  const QString state = phone.IndicatorGreen ? Tr("Phone connected")
+                                             : Tr("No phone connected");
   phoneIndicator_->setAccessibleName(state);
   phoneIndicator_->setToolTip(state);
   phonePanel_->SetText(QString::fromStdString(phone.StatusText));
@@ -682,8 +680,9 @@ void MainWindow::MenuLoaded() {
 bool MainWindow::MayReplaceMenu() {
   if (!IsModified()) return true;
   switch (prompts_.Choose(
-      this, {"The menu has unsaved changes. Save them first?", "", MessageIcon::Question},
-      {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")})) {
+      this,
+      {QT_TRID_NOOP("The menu has unsaved changes. Save them first?"), "", MessageIcon::Question},
+      {Tr("Save"), Tr("Discard"), Tr("Cancel")})) {
     case 0:
       FileSave1Execute();
       return !IsModified();  // a cancelled or failed save keeps the menu
@@ -704,7 +703,7 @@ void MainWindow::FileNew1Execute() {
 void MainWindow::FileOpen1Execute() {
   if (!MayReplaceMenu()) return;
   const QString chosen = ChooseFileToOpen(prompts_, this, QStringLiteral("open"),
-                                          QStringLiteral("Open"), QString(kAllFiles));
+                                          Tr("Open"), QString(kAllFiles));
   if (chosen.isEmpty()) return;
   OpenPath(chosen.toStdString());
 }
@@ -712,10 +711,11 @@ void MainWindow::FileOpen1Execute() {
 void MainWindow::OpenRecent(const QString& path) {
   if (!QFileInfo(path).isFile()) {
     // Moved, deleted or on a disk that is not there: it leaves the list.
-    prompts_.Show(this, {"The file " + path.toStdString() +
-                             " is not there any more: it was moved, renamed or deleted. It is "
-                             "taken off the list of recent files.",
-                         "Open Recent", MessageIcon::Warning});
+    prompts_.Show(this, {Tr("The file %1 is not there any more: it was moved, renamed or "
+                            "deleted. It is taken off the list of recent files.")
+                             .arg(path)
+                             .toStdString(),
+                         QT_TRID_NOOP("Open Recent"), MessageIcon::Warning});
     recent_->Remove(path);
     return;
   }
@@ -738,7 +738,7 @@ void MainWindow::FileSave1Execute() {
   // saved, in the folder last saved to.
   const QString proposed = menu_->Source() == QFileInfo(file_).fileName() ? file_ : QString();
   const QString chosen = ChooseFileToSave(prompts_, this, QStringLiteral("save"),
-                                          QStringLiteral("Save as"), QString(kAllFiles), proposed);
+                                          Tr("Save as"), QString(kAllFiles), proposed);
   if (chosen.isEmpty()) return;
   try {
     if (auto refusal = menu_->Editor().Save(chosen.toStdString())) {
@@ -816,8 +816,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (IsModified()) {
     const int choice = prompts_.Choose(
         this,
-        {"The menu has unsaved changes. Save them before closing?", "", MessageIcon::Question},
-        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+        {QT_TRID_NOOP("The menu has unsaved changes. Save them before closing?"), "",
+         MessageIcon::Question},
+        {Tr("Save"), Tr("Discard"), Tr("Cancel")});
     if (choice == 0) FileSave1Execute();
     if (choice == 2 || (choice == 0 && IsModified())) {
       event->ignore();

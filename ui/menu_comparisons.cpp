@@ -10,6 +10,7 @@
 #include "mma/menu_source.h"
 #include "open_menu.h"
 #include "phone_controller.h"
+#include "qt_text.h"
 #include "remembered.h"
 #include "tree_actions.h"
 #include "user_prompts.h"
@@ -26,28 +27,27 @@ MenuComparisons::MenuComparisons(OpenMenu& menu, PhoneController& phone, TreeAct
       prompts_(prompts),
       backupDir_(std::move(backupDir)),
       window_(window) {
-  compareMenu_ = new QMenu(QStringLiteral("Co&mpare with"), window);
+  compareMenu_ = new QMenu(Tr("Co&mpare with"), window);
   compareMenu_->setObjectName(QStringLiteral("CompareWith1"));
-  auto entry = [this](QMenu* in, const char* name, const char* text, const char* tip,
+  auto entry = [this](QMenu* in, const char* name, const QString& text, const QString& tip,
                       auto handler) {
-    QAction* a = in ? in->addAction(QString::fromLatin1(text))
-                    : new QAction(QString::fromLatin1(text), this);
+    QAction* a = in ? in->addAction(text) : new QAction(text, this);
     a->setObjectName(QString::fromLatin1(name));
-    a->setStatusTip(QString::fromLatin1(tip));
+    a->setStatusTip(tip);
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  compareFile_ = entry(compareMenu_, "CompareFile1", "&File...",
-                       "Show the open menu beside a menu file or its JSON form, differences marked",
+  compareFile_ = entry(compareMenu_, "CompareFile1", Tr("&File..."),
+                       Tr("Show the open menu beside a menu file or its JSON form, differences marked"),
                        &MenuComparisons::CompareWithFile);
-  comparePhone_ = entry(compareMenu_, "ComparePhone1", "The &phone's menu",
-                        "Show the open menu beside the phone's, differences marked",
+  comparePhone_ = entry(compareMenu_, "ComparePhone1", Tr("The &phone's menu"),
+                        Tr("Show the open menu beside the phone's, differences marked"),
                         &MenuComparisons::CompareWithPhone);
-  compareBackup_ = entry(compareMenu_, "CompareBackup1", "A &backup of the phone's menu...",
-                         "Show the open menu beside one of the phone's backups",
+  compareBackup_ = entry(compareMenu_, "CompareBackup1", Tr("A &backup of the phone's menu..."),
+                         Tr("Show the open menu beside one of the phone's backups"),
                          &MenuComparisons::CompareWithBackup);
-  restore_ = entry(nullptr, "RestoreBackup1", "Restore phone &backup...",
-                   "Write one of the backups of the phone's menu back to the phone",
+  restore_ = entry(nullptr, "RestoreBackup1", Tr("Restore phone &backup..."),
+                   Tr("Write one of the backups of the phone's menu back to the phone"),
                    &MenuComparisons::RestoreFromBackup);
   Update();
 }
@@ -74,18 +74,20 @@ CompareWindow* MenuComparisons::Compare(MenuDocument other, const QString& name)
 
 void MenuComparisons::CompareWithFile() {
   const QString path = ChooseFileToOpen(
-      prompts_, window_, QStringLiteral("compare"), QStringLiteral("Compare with"),
-      QStringLiteral("mma_ucp files (mma_ucp*);;Menu JSON forms (*.json);;All files (*)"));
+      prompts_, window_, QStringLiteral("compare"), Tr("Compare with"),
+      Tr("mma_ucp files (mma_ucp*);;Menu JSON forms (*.json);;All files (*)"));
   if (path.isEmpty()) return;
   MenuDocument other;
   other.Kinds = menu_.Document().Kinds;
   try {
     ReadAnyMenuFile(path.toStdString(), other);
   } catch (const MenuJsonError& e) {
-    return prompts_.Show(window_, {"Cannot read " + path.toStdString() + ": " + e.what(),
-                                   "Compare", MessageIcon::Error});
+    return prompts_.Show(window_, {Tr("Cannot read %1: %2")
+                                       .arg(path, QString::fromStdString(e.what()))
+                                       .toStdString(),
+                                   QT_TRID_NOOP("Compare"), MessageIcon::Error});
   } catch (const std::exception& e) {  // FileError, MenuReadError
-    return prompts_.Show(window_, {e.what(), "Compare", MessageIcon::Error});
+    return prompts_.Show(window_, {e.what(), QT_TRID_NOOP("Compare"), MessageIcon::Error});
   }
   Compare(std::move(other), QString::fromStdString(std::filesystem::path(path.toStdString())
                                                        .filename()
@@ -94,14 +96,16 @@ void MenuComparisons::CompareWithFile() {
 
 void MenuComparisons::CompareWithPhone() {
   if (std::optional<MenuDocument> phoneMenu = phone_.ReadMenuForComparison())
-    Compare(std::move(*phoneMenu), QStringLiteral("The phone's menu"));
+    Compare(std::move(*phoneMenu), Tr("The phone's menu"));
 }
 
 std::filesystem::path MenuComparisons::PickBackup(const QString& action) {
   std::vector<phone::BackupEntry> backups = phone::ListBackups(backupDir_);
   if (backups.empty()) {
-    prompts_.Show(window_, {"There is no backup of the phone's menu in " + backupDir_.string() +
-                                " yet: Save to phone keeps one before each write.",
+    prompts_.Show(window_, {Tr("There is no backup of the phone's menu in %1 yet: Save to phone "
+                               "keeps one before each write.")
+                                .arg(QString::fromStdString(backupDir_.string()))
+                                .toStdString(),
                             action.toStdString(), MessageIcon::Information});
     return {};
   }
@@ -111,20 +115,20 @@ std::filesystem::path MenuComparisons::PickBackup(const QString& action) {
 }
 
 void MenuComparisons::CompareWithBackup() {
-  const std::filesystem::path backup = PickBackup(QStringLiteral("Compare"));
+  const std::filesystem::path backup = PickBackup(Tr("Compare"));
   if (backup.empty()) return;
   MenuDocument other;
   other.Kinds = menu_.Document().Kinds;
   try {
     ReadAnyMenuFile(backup, other);
   } catch (const std::exception& e) {
-    return prompts_.Show(window_, {e.what(), "Compare", MessageIcon::Error});
+    return prompts_.Show(window_, {e.what(), QT_TRID_NOOP("Compare"), MessageIcon::Error});
   }
   Compare(std::move(other), QString::fromStdString(backup.filename().string()));
 }
 
 void MenuComparisons::RestoreFromBackup() {
-  const std::filesystem::path backup = PickBackup(QStringLiteral("Restore"));
+  const std::filesystem::path backup = PickBackup(Tr("Restore"));
   if (!backup.empty()) phone_.RestoreBackup(backup);
 }
 

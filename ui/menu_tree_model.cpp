@@ -128,11 +128,11 @@ QVariant MenuTreeModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
     case kItemColumn:
-      return QStringLiteral("Item");
+      return Tr("Item");
     case kTitleColumn:
-      return QStringLiteral("Title");
+      return Tr("Title");
     case kFunctionColumn:
-      return QStringLiteral("Function");
+      return Tr("Function");
     default:
       return {};
   }
@@ -237,11 +237,11 @@ bool MenuTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, i
   if (data->hasFormat(QString::fromLatin1(kItemMime)) && IsOwn(data)) {
     const MenuNode* node = std::exchange(dragged_, nullptr);
     Q_EMIT Dropped(
-        menu_.Step(QStringLiteral("Move item"), [&] { return editor_.DropNode(node, target); }),
+        menu_.Step(Tr("Move item"), [&] { return editor_.DropNode(node, target); }),
         false);
   } else if (data->hasFormat(QString::fromLatin1(kItemMime))) {
     Subtree copy = *ForeignCopy(data);
-    Q_EMIT Dropped(menu_.Step(QStringLiteral("Copy item"),
+    Q_EMIT Dropped(menu_.Step(Tr("Copy item"),
                               [&] {
                                 return editor_.Paste(target, PastePlacement::Before,
                                                      std::move(copy));
@@ -250,7 +250,7 @@ bool MenuTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, i
   } else {
     const int kind = KindOf(data);
     Q_EMIT Dropped(
-        menu_.Step(QStringLiteral("Add item"), [&] { return editor_.DropKind(kind, target); }),
+        menu_.Step(Tr("Add item"), [&] { return editor_.DropKind(kind, target); }),
         true);
   }
   // Made here whole: the view's drag (its own startDrag) removes nothing afterwards.

@@ -13,6 +13,7 @@
 #include "profiles/phone_dialect.h"
 #include "profiles/profiles.h"
 #include "progress_window.h"
+#include "qt_text.h"
 #include "user_prompts.h"
 
 namespace trellune::ui {
@@ -126,7 +127,7 @@ void PhoneController::NoteModemPhone() {
 void PhoneController::SwitchToCommandMode() {
   if (!phone_.ModemPhoneWaiting()) return;
   Run([this] {
-    progress_.SetCaption("Switching the phone to command mode");
+    progress_.SetCaption(QT_TRID_NOOP("Switching the phone to command mode"));
     progress_.SetPercent(0);
     progress_.Show();
     std::string why;
@@ -134,7 +135,11 @@ void PhoneController::SwitchToCommandMode() {
         [this](const std::string& caption) { progress_.SetCaption(caption); }, why);
     progress_.Close();
     if (!switched)
-      After([this, why] { ShowError("The phone could not be switched to command mode: " + why); });
+      After([this, why] {
+        ShowError(Tr("The phone could not be switched to command mode: %1")
+                      .arg(QString::fromStdString(why))
+                      .toStdString());
+      });
   });
   NoteModemPhone();
 }
@@ -200,7 +205,7 @@ void PhoneController::OpenFromPhone() {
   });
   if (session.PhoneConnected) session.PhoneIdle = true;
   // The open menu gives way only to a menu that was read whole.
-  if (read.menu) menu_.Open(menuTempFile_, QStringLiteral("mma_ucp (phone)"), prompts_, window_);
+  if (read.menu) menu_.Open(menuTempFile_, Tr("mma_ucp (phone)"), prompts_, window_);
   std::error_code ec;
   if (fs::exists(midletTempFile_, ec)) LoadMidletList();
   Q_EMIT Changed();
@@ -219,11 +224,13 @@ void PhoneController::SaveToPhone() {
     ShowError(e.what());
     return;
   }
-  WriteToPhone(sent, menuTempFile_, "The menu", "Save to phone", [this](const phone::MenuUpload& upload) {
+  WriteToPhone(sent, menuTempFile_, "The menu", Tr("Save to phone"),
+               [this](const phone::MenuUpload& upload) {
     menu_.MarkSaved();  // the phone holds the menu as it is now
     if (hooks_.status)
-      hooks_.status(QString::fromStdString("Saved to phone " + phone_.Model() +
-                                           ": read back identical; " + upload.PreviousMenu()));
+      hooks_.status(Tr("Saved to phone %1: read back identical; %2")
+                        .arg(QString::fromStdString(phone_.Model()),
+                             QString::fromStdString(upload.PreviousMenu())));
   });
 }
 
@@ -237,12 +244,13 @@ void PhoneController::RestoreBackup(const fs::path& backup) {
     return;
   }
   const std::string name = backup.filename().string();
-  WriteToPhone(bytes, backup, "The backup " + name, "Restore phone backup",
+  WriteToPhone(bytes, backup, "The backup " + name, Tr("Restore phone backup"),
                [this, name](const phone::MenuUpload& upload) {
                  if (hooks_.status)
-                   hooks_.status(QString::fromStdString("Restored " + name + " to phone " +
-                                                        phone_.Model() + ": read back identical; " +
-                                                        upload.PreviousMenu()));
+                   hooks_.status(Tr("Restored %1 to phone %2: read back identical; %3")
+                                     .arg(QString::fromStdString(name),
+                                          QString::fromStdString(phone_.Model()),
+                                          QString::fromStdString(upload.PreviousMenu())));
                });
 }
 
@@ -277,8 +285,8 @@ void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const
   Run([&] { current = phone_.Transfers().ReadPhoneMenu(); });
   if (current.result && !current.missing) {
     if (current.bytes == bytes) {
-      prompts_.Show(window_, {"The phone's menu is this menu already: nothing was written to "
-                              "the phone.",
+      prompts_.Show(window_, {QT_TRID_NOOP("The phone's menu is this menu already: nothing was "
+                                           "written to the phone."),
                               caption.toStdString(), MessageIcon::Information});
       if (file == menuTempFile_) menu_.MarkSaved();  // the phone holds the open menu
       return done();
@@ -300,35 +308,37 @@ void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const
 
 bool PhoneController::Review(const std::vector<std::uint8_t>& now,
                              const std::vector<std::uint8_t>& next, const QString& caption) {
-  const std::string phone = "the phone " + phone_.Model();
+  const QString phone = QString::fromStdString(phone_.Model());
   MenuDocument before, after;
   before.Kinds = after.Kinds = menu_.Document().Kinds;
-  std::string question;
+  QString question;
   try {
     ReadAnyMenu(next, "the menu to write", after);
     ReadAnyMenu(now, "the phone's menu", before);
     const DifferenceCounts counts = CountDifferences(CompareMenus(before, after));
-    question = counts.Any() ? "Writing to " + phone + " changes its menu: " +
-                                  DescribeCounts(counts) + "."
-                            : "Writing to " + phone +
-                                  " changes none of its items, but its menu file differs from "
-                                  "this one.";
+    question = counts.Any() ? Tr("Writing to the phone %1 changes its menu: %2.")
+                                  .arg(phone, DescribeCountsText(counts))
+                            : Tr("Writing to the phone %1 changes none of its items, but its "
+                                 "menu file differs from this one.")
+                                  .arg(phone);
   } catch (const std::exception& e) {
     // A phone menu this program cannot read is no reason to keep the user from replacing it.
-    question = "The menu of " + phone + " cannot be compared with this one:\n" + e.what() +
-               "\nWrite anyway?";
-    return prompts_.Choose(window_, {question, caption.toStdString(), MessageIcon::Warning},
-                           {QStringLiteral("Write"), QStringLiteral("Cancel")}) == 0;
+    question = Tr("The menu of the phone %1 cannot be compared with this one:\n%2\nWrite anyway?")
+                   .arg(phone, QString::fromStdString(e.what()));
+    return prompts_.Choose(window_,
+                           {question.toStdString(), caption.toStdString(), MessageIcon::Warning},
+                           {Tr("Write"), Tr("Cancel")}) == 0;
   }
   for (;;) {
-    switch (prompts_.Choose(window_, {question, caption.toStdString(), MessageIcon::Question},
-                            {QStringLiteral("Write"), QStringLiteral("Show details"),
-                             QStringLiteral("Cancel")})) {
+    switch (prompts_.Choose(window_,
+                            {question.toStdString(), caption.toStdString(), MessageIcon::Question},
+                            {Tr("Write"), Tr("Show details"),
+                             Tr("Cancel")})) {
       case 0:
         return true;
       case 1: {
-        CompareWindow details(before, QStringLiteral("The phone's menu"), after,
-                              QStringLiteral("After the write"), window_);
+        CompareWindow details(before, Tr("The phone's menu"), after,
+                              Tr("After the write"), window_);
         prompts_.Exec(details);
         break;
       }
@@ -348,7 +358,7 @@ std::optional<MenuDocument> PhoneController::ReadMenuForComparison() {
   Q_EMIT Changed();
   if (!read.result) return std::nullopt;
   if (read.missing) {
-    ShowError("The phone has no menu (/a/mobile/system/mma_ucp) to compare with");
+    ShowError(QT_TRID_NOOP("The phone has no menu (/a/mobile/system/mma_ucp) to compare with"));
     return std::nullopt;
   }
   MenuDocument phoneMenu;

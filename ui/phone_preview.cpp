@@ -29,9 +29,8 @@ constexpr int kListRowHeight = 25;
 PhonePreview::PhonePreview(OpenMenu& menu, PictureCache& pictures, QWidget* parent)
     : QWidget(parent), menu_(menu), pictures_(pictures) {
   setObjectName(QStringLiteral("PhonePreview"));
-  setAccessibleName(QStringLiteral("Phone preview"));
-  setAccessibleDescription(QStringLiteral(
-      "The phone's screen for the selected folder. Arrow keys move, Enter opens a folder, "
+  setAccessibleName(Tr("Phone preview"));
+  setAccessibleDescription(Tr("The phone's screen for the selected folder. Arrow keys move, Enter opens a folder, "
       "Backspace goes back out."));
   setFocusPolicy(Qt::StrongFocus);
   menu_.Editor().AddListener(this);
@@ -190,7 +189,7 @@ void PhonePreview::paintEvent(QPaintEvent*) {
   p.fillRect(header, QColor(40, 90, 160));
   p.setPen(Qt::white);
   p.setFont(bold);
-  QString title = QStringLiteral("Menu");
+  QString title = Tr("Menu");
   if (shown.folder && shown.folder != menu_.Document().Tree.MenuRoot())
     title = TitleOf(*shown.folder);
   p.drawText(header.adjusted(6, 0, -40, 0), Qt::AlignVCenter | Qt::AlignLeft,

@@ -24,14 +24,14 @@ PicturePicker::PicturePicker(QWidget* owner,
                              std::function<std::optional<QByteArray>(const QString&)> readPicture)
     : QDialog(owner) {
   setObjectName(QStringLiteral("TPicViewer"));
-  setWindowTitle(QStringLiteral("Picture Picker"));
+  setWindowTitle(Tr("Picture Picker"));
   tree_ = new QTreeWidget(this);
   tree_->setObjectName(QStringLiteral("TntTreeView1"));
   tree_->setHeaderHidden(true);
   tree_->setMinimumSize(193, 337);
   files_ = new QTableWidget(0, 2, this);
   files_->setObjectName(QStringLiteral("TntListView1"));
-  files_->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("File Size")});
+  files_->setHorizontalHeaderLabels({Tr("File"), Tr("File Size")});
   files_->horizontalHeader()->setSectionsClickable(false);
   files_->setColumnWidth(0, 190);
   files_->setColumnWidth(1, 60);
@@ -44,7 +44,7 @@ PicturePicker::PicturePicker(QWidget* owner,
   files_->setSelectionBehavior(QAbstractItemView::SelectRows);
   files_->setSelectionMode(QAbstractItemView::SingleSelection);
   files_->setShowGrid(true);
-  auto* label = new QLabel(QStringLiteral("Icon path:"), this);
+  auto* label = new QLabel(Tr("Icon path:"), this);
   label->setObjectName(QStringLiteral("TntLabel1"));
   path_ = new QLineEdit(this);
   path_->setObjectName(QStringLiteral("TntEdit1"));
@@ -52,10 +52,10 @@ PicturePicker::PicturePicker(QWidget* owner,
   path_->setBackgroundRole(QPalette::Button);
   preview_ = new PictureView(this);
   preview_->setObjectName(QStringLiteral("Preview"));
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* ok = new QPushButton(Tr("OK"), this);
   ok->setObjectName(QStringLiteral("TntButton1"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* cancel = new QPushButton(Tr("Cancel"), this);
   cancel->setObjectName(QStringLiteral("TntButton2"));
 
   auto* top = new QHBoxLayout;
@@ -105,7 +105,7 @@ PicturePicker::PicturePicker(QWidget* owner,
 void PicturePicker::LoadPicData(const std::vector<phone::P2kFileEntry>& list, std::size_t count) {
   list_.assign(list.begin(), list.begin() + std::ptrdiff_t(std::min(count, list.size())));
   tree_->clear();
-  auto* root = new QTreeWidgetItem(tree_, {QStringLiteral("Phone")});
+  auto* root = new QTreeWidgetItem(tree_, {Tr("Phone")});
   for (const phone::P2kFileEntry& entry : list_) {
     // One character per byte; "/a/mobile/picture/x.gif" -> a, mobile, picture, then x.gif.
     QString path = Latin1(entry.Path());

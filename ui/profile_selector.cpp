@@ -22,8 +22,8 @@ ProfileSelector::ProfileSelector(OpenMenu& menu, std::filesystem::path appDir, U
       prompts_(prompts),
       progress_(progress) {
   setObjectName(QStringLiteral("ComboBox2"));
-  setAccessibleName(QStringLiteral("Profile"));
-  Explain(this, QStringLiteral("The phone model's dialect: its record length, icon code, fix "
+  setAccessibleName(Tr("Profile"));
+  Explain(this, Tr("The phone model's dialect: its record length, icon code, fix "
                                "and the kinds its firmware knows. Create new... makes a "
                                "profile from a firmware image."));
   setEditable(true);
@@ -79,7 +79,7 @@ void ProfileSelector::ShowMessages(const std::vector<UserMessage>& messages) {
 void ProfileSelector::Load(const std::string& name) {
   ProfileLoad load;
   try {
-    load = menu_.Step(QStringLiteral("Profile ") + QString::fromStdString(name), [&] {
+    load = menu_.Step(Tr("Profile %1").arg(QString::fromStdString(name)), [&] {
       return menu_.Editor().LoadProfile(appDir_, name, SelectorEntries(profileNames_));
     });
   } catch (const FileError& e) {
@@ -97,7 +97,7 @@ void ProfileSelector::Select(int index) {
       CreateNew();
       break;
     case SelectorAction::ApplyDefault:
-      menu_.Step(QStringLiteral("Profile Default"), [&] { menu_.Editor().ApplyDefaultProfile(); });
+      menu_.Step(Tr("Profile Default"), [&] { menu_.Editor().ApplyDefaultProfile(); });
       break;
     case SelectorAction::LoadProfile:
       Load(entries[std::size_t(index)]);
@@ -115,7 +115,7 @@ void ProfileSelector::ApplyFirmwareProfile(
     const std::function<void(std::vector<UserMessage>, bool missing)>& show) {
   // The same profile again (the phone reconnected, or restarted) changes nothing.
   const ProfileLoad load =
-      menu_.Step(QStringLiteral("Profile ") + QString::fromStdString(firmwareId), [&] {
+      menu_.Step(Tr("Profile %1").arg(QString::fromStdString(firmwareId)), [&] {
         return menu_.Editor().LoadProfile(appDir_, firmwareId, SelectorEntries(profileNames_));
       });
   ShowInEffect();
@@ -125,8 +125,8 @@ void ProfileSelector::ApplyFirmwareProfile(
 void ProfileSelector::CreateNew() {
   const QString chosen =
       ChooseFileToOpen(prompts_, window(), QStringLiteral("firmware"),
-                       QStringLiteral("Select CG1 to create FW profile"),
-                       QStringLiteral("CG1 binaries (*.bin *.smg);;All files (*)"));
+                       Tr("Select CG1 to create FW profile"),
+                       Tr("CG1 binaries (*.bin *.smg);;All files (*)"));
   if (chosen.isEmpty()) return;  // nothing changes
   ScanProgress scan;
   scan.show = [this](const std::string& caption) {
@@ -145,13 +145,13 @@ void ProfileSelector::CreateNew() {
     created.CreatedProfileName = std::string(kScanFailed);
   }
   if (created.CreatedProfileName == kScanFailed) {
-    prompts_.Show(window(), {"Failed to create profile", "", MessageIcon::None});
+    prompts_.Show(window(), {QT_TRID_NOOP("Failed to create profile"), "", MessageIcon::None});
     return;  // the profile in effect stays
   }
   profileNames_ = ScanProfiles(appDir_);
   Fill();
   Load(created.CreatedProfileName);
-  prompts_.Show(window(), {"Profile was successfully created", "", MessageIcon::None});
+  prompts_.Show(window(), {QT_TRID_NOOP("Profile was successfully created"), "", MessageIcon::None});
 }
 
 }  // namespace trellune::ui

@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "qt_text.h"
+
 namespace trellune::ui {
 
 ProgressWindow::ProgressWindow(QWidget* owner)
@@ -33,11 +35,12 @@ void ProgressWindow::Close() {
 }
 
 void ProgressWindow::SetCaption(const std::string& caption) {
-  setWindowTitle(QString::fromStdString(caption));
+  caption_ = caption;
+  setWindowTitle(Tr(caption.c_str()));
 }
 
 std::string ProgressWindow::Caption() const {
-  return windowTitle().toStdString();
+  return caption_;
 }
 
 void ProgressWindow::SetPercent(int percent) {

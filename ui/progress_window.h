@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 #include "p2k_api.h"
 
@@ -26,6 +27,7 @@ class ProgressWindow : public QDialog, public phone::Progress {
 
  private:
   QProgressBar* bar_;
+  std::string caption_;  // as given; the title shows it in the user's language
 };
 
 }  // namespace trellune::ui

@@ -2,6 +2,7 @@
 // 8-bit fields of the item data hold one character a byte (Latin-1).
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 #include <string_view>
@@ -10,6 +11,13 @@ namespace trellune::ui {
 
 inline QString Latin1(std::string_view s) {
   return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+// A text the user reads, in the user's language: the English text is the key of its
+// translation (translations/trellune_*.ts), and what shows when there is none. Literals that
+// reach Tr through a variable are marked QT_TRID_NOOP where they stand, for lupdate.
+inline QString Tr(const char* english) {
+  return qtTrId(english);
 }
 
 // What a control is for, where a user looks for it: its tooltip, its What's This text

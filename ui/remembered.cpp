@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QSettings>
 
+#include "qt_text.h"
 #include "user_prompts.h"
 
 namespace trellune::ui {
@@ -58,7 +59,7 @@ QString ChooseFileToSave(UserPrompts& prompts, QWidget* owner, const QString& ke
 }
 
 RecentFiles::RecentFiles(QWidget* window)
-    : QObject(window), menu_(new QMenu(QStringLiteral("Open &Recent"), window)) {
+    : QObject(window), menu_(new QMenu(Tr("Open &Recent"), window)) {
   menu_->setObjectName(QStringLiteral("FileRecent1"));
   Rebuild();
 }
@@ -116,7 +117,7 @@ void RecentFiles::Rebuild() {
     connect(a, &QAction::triggered, this, [this, path] { Q_EMIT OpenRequested(path); });
   }
   menu_->addSeparator();
-  QAction* clear = menu_->addAction(QStringLiteral("&Clear list"), this, &RecentFiles::Clear);
+  QAction* clear = menu_->addAction(Tr("&Clear list"), this, &RecentFiles::Clear);
   clear->setObjectName(QStringLiteral("FileRecentClear"));
   clear->setEnabled(!files.isEmpty());
   menu_->setEnabled(true);

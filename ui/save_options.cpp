@@ -13,41 +13,40 @@ namespace trellune::ui {
 
 namespace {
 template <typename T>
-T* Named(QWidget* parent, const char* name, const char* text) {
-  auto* w = new T(QString::fromLatin1(text), parent);
+T* Named(QWidget* parent, const char* name, const QString& text) {
+  auto* w = new T(text, parent);
   w->setObjectName(QString::fromLatin1(name));
   return w;
 }
 }  // namespace
 
 SaveOptions::SaveOptions(OpenMenu& menu, QWidget* parent) : QObject(parent), menu_(menu) {
-  saveMode_ = Named<QGroupBox>(parent, "RadioGroup1", "MMA save mode");
-  record22_ = Named<QRadioButton>(saveMode_, "RadioButton1", "&22-byte");
-  record36_ = Named<QRadioButton>(saveMode_, "RadioButton2", "&36-byte");
-  saveAllData_ = Named<QCheckBox>(saveMode_, "CheckBox1", "Save all &data");
-  c698pFix_ = Named<QCheckBox>(saveMode_, "CheckBox2", "c698p mma_ucp fi&x");
-  Explain(record22_, QStringLiteral("Write the menu with 22-byte item records. Which length a "
+  saveMode_ = Named<QGroupBox>(parent, "RadioGroup1", Tr("MMA save mode"));
+  record22_ = Named<QRadioButton>(saveMode_, "RadioButton1", Tr("&22-byte"));
+  record36_ = Named<QRadioButton>(saveMode_, "RadioButton2", Tr("&36-byte"));
+  saveAllData_ = Named<QCheckBox>(saveMode_, "CheckBox1", Tr("Save all &data"));
+  c698pFix_ = Named<QCheckBox>(saveMode_, "CheckBox2", Tr("c698p mma_ucp fi&x"));
+  Explain(record22_, Tr("Write the menu with 22-byte item records. Which length a "
                                     "phone reads depends on its firmware; its profile says."));
-  Explain(record36_, QStringLiteral("Write the menu with 36-byte item records. Which length a "
+  Explain(record36_, Tr("Write the menu with 36-byte item records. Which length a "
                                     "phone reads depends on its firmware; its profile says."));
   Explain(saveAllData_,
-          QStringLiteral("Keep item types and attached data this program does not know, byte "
+          Tr("Keep item types and attached data this program does not know, byte "
                          "for byte, instead of leaving them out of the file."));
-  Explain(c698pFix_, QStringLiteral("Mark the file's header as the C698p's firmware (R3624) "
+  Explain(c698pFix_, Tr("Mark the file's header as the C698p's firmware (R3624) "
                                     "expects. 22-byte menus only."));
   auto* modeLayout = new QVBoxLayout(saveMode_);
   for (QWidget* w : std::initializer_list<QWidget*>{record22_, record36_, saveAllData_, c698pFix_})
     modeLayout->addWidget(w);
 
-  iconMarker_ = Named<QGroupBox>(parent, "RadioGroup2", "Custom icon attribute");
-  marker06_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item06", "0&6");
-  marker0C_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item0C", "0&C");
-  const QString marker = QStringLiteral(
-      "The code that marks an item's own icon file in the menu: 06 or 0C, as the phone's "
+  iconMarker_ = Named<QGroupBox>(parent, "RadioGroup2", Tr("Custom icon attribute"));
+  marker06_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item06", Tr("0&6"));
+  marker0C_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item0C", Tr("0&C"));
+  const QString marker = Tr("The code that marks an item's own icon file in the menu: 06 or 0C, as the phone's "
       "firmware expects. 22-byte menus only; 36-byte menus always use 0C.");
   for (QWidget* w : std::initializer_list<QWidget*>{iconMarker_, marker06_, marker0C_})
     Explain(w, marker);
-  Explain(saveMode_, QStringLiteral("The dialect the menu is written in. Opening a file sets "
+  Explain(saveMode_, Tr("The dialect the menu is written in. Opening a file sets "
                                     "these options from the file itself."));
   auto* markerLayout = new QHBoxLayout(iconMarker_);  // two columns
   markerLayout->addWidget(marker06_);
@@ -65,17 +64,17 @@ SaveOptions::SaveOptions(OpenMenu& menu, QWidget* parent) : QObject(parent), men
   });
   // CheckBox1Click: "Save all data".
   connect(saveAllData_, &QCheckBox::clicked, this, [this, &editor](bool on) {
-    menu_.Step(QStringLiteral("Save all data"), [&] { editor.SetSaveAllData(on); });
+    menu_.Step(Tr("Save all data"), [&] { editor.SetSaveAllData(on); });
   });
   connect(c698pFix_, &QCheckBox::clicked, this, [this, &editor](bool on) {
-    menu_.Step(QStringLiteral("c698p mma_ucp fix"), [&] { editor.SetC698pFix(on); });
+    menu_.Step(Tr("c698p mma_ucp fix"), [&] { editor.SetC698pFix(on); });
   });
   connect(marker06_, &QRadioButton::clicked, this, [this, &editor] {
-    menu_.Step(QStringLiteral("Custom icon attribute"),
+    menu_.Step(Tr("Custom icon attribute"),
                [&] { editor.SetIconMarker(trellune::IconMarker::k06); });
   });
   connect(marker0C_, &QRadioButton::clicked, this, [this, &editor] {
-    menu_.Step(QStringLiteral("Custom icon attribute"),
+    menu_.Step(Tr("Custom icon attribute"),
                [&] { editor.SetIconMarker(trellune::IconMarker::k0C); });
   });
   editor.AddListener(this);

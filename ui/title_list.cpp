@@ -7,6 +7,7 @@
 
 #include "entry_dialogs.h"
 #include "itemdata/language_table.h"
+#include "qt_text.h"
 #include "user_prompts.h"
 
 namespace trellune::ui {
@@ -21,8 +22,8 @@ std::u16string Utf16(const QString& s) {
   return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()));
 }
 
-QPushButton* Button(QWidget* parent, const std::string& name, const char* text) {
-  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+QPushButton* Button(QWidget* parent, const std::string& name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromStdString(name));
   button->setAutoDefault(false);
   return button;
@@ -36,7 +37,7 @@ TitleList::TitleList(QWidget* parent, const char* name, std::vector<TitleRow>* r
   table_ = new QTableWidget(0, 3, parent);
   table_->setObjectName(QString::fromLatin1(name) + QStringLiteral("List"));
   table_->setHorizontalHeaderLabels(
-      {QStringLiteral("No."), QStringLiteral("Language ID"), QStringLiteral("Title")});
+      {Tr("No."), Tr("Language ID"), Tr("Title")});
   table_->setColumnWidth(0, 50);
   table_->setColumnWidth(1, 100);
   table_->horizontalHeader()->setStretchLastSection(true);
@@ -45,18 +46,25 @@ TitleList::TitleList(QWidget* parent, const char* name, std::vector<TitleRow>* r
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setShowGrid(true);
-  add_ = Button(parent, std::string(name) + "Add", "Add");
-  edit_ = Button(parent, std::string(name) + "Edit", "Edit");
-  remove_ = Button(parent, std::string(name) + "Delete", "Delete");
+  add_ = Button(parent, std::string(name) + "Add", Tr("Add"));
+  edit_ = Button(parent, std::string(name) + "Edit", Tr("Edit"));
+  remove_ = Button(parent, std::string(name) + "Delete", Tr("Delete"));
   // Two lists share the dialog: a screen reader names which one each control belongs to.
   const std::string_view id = name;
-  const QString what = id == "MenuTitle"      ? QStringLiteral("menu title")
-                       : id == "SoftkeyTitle" ? QStringLiteral("softkey title")
-                                              : QStringLiteral("text");
-  table_->setAccessibleName(what.left(1).toUpper() + what.mid(1) + QStringLiteral("s"));
-  add_->setAccessibleName(QStringLiteral("Add ") + what);
-  edit_->setAccessibleName(QStringLiteral("Edit ") + what);
-  remove_->setAccessibleName(QStringLiteral("Delete ") + what);
+  const int which = id == "MenuTitle" ? 0 : id == "SoftkeyTitle" ? 1 : 2;
+  const char* const lists[] = {QT_TRID_NOOP("Menu titles"), QT_TRID_NOOP("Softkey titles"),
+                               QT_TRID_NOOP("Texts")};
+  const char* const adds[] = {QT_TRID_NOOP("Add a menu title"), QT_TRID_NOOP("Add a softkey title"),
+                              QT_TRID_NOOP("Add a text")};
+  const char* const edits[] = {QT_TRID_NOOP("Edit the menu title"),
+                               QT_TRID_NOOP("Edit the softkey title"), QT_TRID_NOOP("Edit the text")};
+  const char* const deletes[] = {QT_TRID_NOOP("Delete the menu title"),
+                                 QT_TRID_NOOP("Delete the softkey title"),
+                                 QT_TRID_NOOP("Delete the text")};
+  table_->setAccessibleName(Tr(lists[which]));
+  add_->setAccessibleName(Tr(adds[which]));
+  edit_->setAccessibleName(Tr(edits[which]));
+  remove_->setAccessibleName(Tr(deletes[which]));
   connect(add_, &QPushButton::clicked, this, &TitleList::Add);
   connect(edit_, &QPushButton::clicked, this, &TitleList::Edit);
   connect(remove_, &QPushButton::clicked, this, &TitleList::Delete);

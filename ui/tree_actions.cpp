@@ -8,6 +8,7 @@
 #include "menu_tree_model.h"
 #include "menu_tree_view.h"
 #include "open_menu.h"
+#include "qt_text.h"
 #include "user_prompts.h"
 
 namespace trellune::ui {
@@ -16,15 +17,15 @@ namespace {
 
 // What each entry does, in the status bar while it is highlighted.
 const char* StatusTip(std::string_view name) {
-  if (name == "AddFirst1") return "Add the kind chosen in Available mma items as the selected item's first subitem";
-  if (name == "AddChild1") return "Add the kind chosen in Available mma items as the selected item's last subitem";
-  if (name == "AddFirst2") return "Add the kind chosen in Available mma items first in the selected item's folder";
-  if (name == "AddItem1") return "Add the kind chosen in Available mma items just before the selected item";
-  if (name == "Replace1") return "Replace the selected item with the kind chosen in Available mma items";
-  if (name == "MenuItem1") return "Open the selected item's titles, icons, attributes and function";
-  if (name == "Deleteitem1") return "Delete the selected item and its subitems";
-  if (name == "Moveup1") return "Move the selected item up within its folder";
-  if (name == "Movedown1") return "Move the selected item down within its folder";
+  if (name == "AddFirst1") return QT_TRID_NOOP("Add the kind chosen in Available mma items as the selected item's first subitem");
+  if (name == "AddChild1") return QT_TRID_NOOP("Add the kind chosen in Available mma items as the selected item's last subitem");
+  if (name == "AddFirst2") return QT_TRID_NOOP("Add the kind chosen in Available mma items first in the selected item's folder");
+  if (name == "AddItem1") return QT_TRID_NOOP("Add the kind chosen in Available mma items just before the selected item");
+  if (name == "Replace1") return QT_TRID_NOOP("Replace the selected item with the kind chosen in Available mma items");
+  if (name == "MenuItem1") return QT_TRID_NOOP("Open the selected item's titles, icons, attributes and function");
+  if (name == "Deleteitem1") return QT_TRID_NOOP("Delete the selected item and its subitems");
+  if (name == "Moveup1") return QT_TRID_NOOP("Move the selected item up within its folder");
+  if (name == "Movedown1") return QT_TRID_NOOP("Move the selected item down within its folder");
   return "";
 }
 
@@ -45,37 +46,37 @@ TreeActions::TreeActions(OpenMenu& menu, MenuTreeView& tree, MenuTreeModel& mode
 }
 
 void TreeActions::Build() {
-  auto entry = [this](QMenu* menu, const char* name, const char* text, auto handler) {
-    QAction* a = menu->addAction(QString::fromLatin1(text));
+  auto entry = [this](QMenu* menu, const char* name, const QString& text, auto handler) {
+    QAction* a = menu->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
-    a->setStatusTip(QString::fromLatin1(StatusTip(name)));
+    a->setStatusTip(Tr(StatusTip(name)));
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
   popupMenu1_ = new QMenu(window_);
   popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
-  addSubitem_ = popupMenu1_->addMenu(QStringLiteral("Add &subitem"));
+  addSubitem_ = popupMenu1_->addMenu(Tr("Add &subitem"));
   addSubitem_->setObjectName(QStringLiteral("AddSubitem1"));
-  AddFirst1 = entry(addSubitem_, "AddFirst1", "Add &First",
+  AddFirst1 = entry(addSubitem_, "AddFirst1", Tr("Add &First"),
                     [this] { AddCommand(AddPlacement::SubitemFirst); });
-  AddChild1 = entry(addSubitem_, "AddChild1", "Add &Last",
+  AddChild1 = entry(addSubitem_, "AddChild1", Tr("Add &Last"),
                     [this] { AddCommand(AddPlacement::SubitemLast); });
-  addItem_ = popupMenu1_->addMenu(QStringLiteral("Add &item"));
+  addItem_ = popupMenu1_->addMenu(Tr("Add &item"));
   addItem_->setObjectName(QStringLiteral("AddItem2"));
   AddFirst2 =
-      entry(addItem_, "AddFirst2", "Add &First", [this] { AddCommand(AddPlacement::ItemFirst); });
+      entry(addItem_, "AddFirst2", Tr("Add &First"), [this] { AddCommand(AddPlacement::ItemFirst); });
   AddItem1 =
-      entry(addItem_, "AddItem1", "Add &Before", [this] { AddCommand(AddPlacement::ItemBefore); });
-  Replace1 = entry(popupMenu1_, "Replace1", "&Replace", &TreeActions::Replace1Click);
+      entry(addItem_, "AddItem1", Tr("Add &Before"), [this] { AddCommand(AddPlacement::ItemBefore); });
+  Replace1 = entry(popupMenu1_, "Replace1", Tr("&Replace"), &TreeActions::Replace1Click);
   connect(popupMenu1_, &QMenu::aboutToShow, this, &TreeActions::PopupMenu1Popup);
 
   popupMenu2_ = new QMenu(window_);
   popupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
   MenuItem1 =
-      entry(popupMenu2_, "MenuItem1", "&Modify item", [this] { ModifyItem(SelectedNode()); });
-  Deleteitem1 = entry(popupMenu2_, "Deleteitem1", "&Delete item", &TreeActions::Deleteitem1Click);
-  Moveup1 = entry(popupMenu2_, "Moveup1", "Move &up", &TreeActions::Moveup1Click);
-  Movedown1 = entry(popupMenu2_, "Movedown1", "Move do&wn", &TreeActions::Movedown1Click);
+      entry(popupMenu2_, "MenuItem1", Tr("&Modify item"), [this] { ModifyItem(SelectedNode()); });
+  Deleteitem1 = entry(popupMenu2_, "Deleteitem1", Tr("&Delete item"), &TreeActions::Deleteitem1Click);
+  Moveup1 = entry(popupMenu2_, "Moveup1", Tr("Move &up"), &TreeActions::Moveup1Click);
+  Movedown1 = entry(popupMenu2_, "Movedown1", Tr("Move do&wn"), &TreeActions::Movedown1Click);
   connect(popupMenu2_, &QMenu::aboutToShow, this, &TreeActions::PopupMenu2Popup);
   // Closed, the entries serve the keyboard again, whose commands check the rules themselves.
   auto enableKeys = [this] {
@@ -85,7 +86,7 @@ void TreeActions::Build() {
 
   // The menu bar's Item menu holds both pop-up menus' entries: every tree command can be
   // found, and reached by keyboard, without knowing the right-clicks.
-  itemMenu_ = new QMenu(QStringLiteral("&Item"), window_);
+  itemMenu_ = new QMenu(Tr("&Item"), window_);
   itemMenu_->setObjectName(QStringLiteral("Item1"));
   itemMenu_->addMenu(addSubitem_);
   itemMenu_->addMenu(addItem_);
@@ -165,7 +166,7 @@ void TreeActions::ComboBox1Click(int) {
 void TreeActions::Added(const EditOutcome& outcome, bool selectNew) {
   if (!outcome) {
     if (!outcome.refusal.empty())
-      prompts_.Show(window_, {outcome.refusal, "Tree editing", MessageIcon::Warning});
+      prompts_.Show(window_, {outcome.refusal, QT_TRID_NOOP("Tree editing"), MessageIcon::Warning});
     return;
   }
   if (selectNew || outcome.openDialog) SelectNode(outcome.node);
@@ -179,7 +180,7 @@ void TreeActions::AddCommand(AddPlacement placement) {
   if (!node || kinds_.currentIndex() < 0 || !editor.CanAdd(node, placement)) return;
   const bool subitem =
       placement == AddPlacement::SubitemFirst || placement == AddPlacement::SubitemLast;
-  Added(menu_.Step(subitem ? QStringLiteral("Add subitem") : QStringLiteral("Add item"),
+  Added(menu_.Step(subitem ? Tr("Add subitem") : Tr("Add item"),
                    [&] { return editor.Add(node, placement, kinds_.currentIndex()); }),
         false);
 }
@@ -189,9 +190,9 @@ void TreeActions::Replace1Click() {
   MenuEditor& editor = menu_.Editor();
   if (!node || kinds_.currentIndex() < 0 || !editor.CanReplace(node)) return;
   const EditOutcome outcome = menu_.Step(
-      QStringLiteral("Replace"), [&] { return editor.Replace(node, kinds_.currentIndex()); });
+      Tr("Replace"), [&] { return editor.Replace(node, kinds_.currentIndex()); });
   if (!outcome) {
-    prompts_.Show(window_, {outcome.refusal, "Tree editing", MessageIcon::Warning});
+    prompts_.Show(window_, {outcome.refusal, QT_TRID_NOOP("Tree editing"), MessageIcon::Warning});
     return;
   }
   if (outcome.openDialog) ModifyItem(outcome.node);
@@ -201,18 +202,18 @@ void TreeActions::Deleteitem1Click() {
   const MenuNode* node = SelectedNode();
   if (!menu_.Editor().CanDelete(node)) return;
   if (!prompts_.Ask(window_,
-                    {"The item and all its subitems will be deleted\r\n           Continue?",
-                     "Warning", MessageIcon::Warning}))
+                    {QT_TRID_NOOP("The item and all its subitems will be deleted\r\n           Continue?"),
+                     QT_TRID_NOOP("Warning"), MessageIcon::Warning}))
     return;
-  menu_.Step(QStringLiteral("Delete item"), [&] { return menu_.Editor().Delete(node); });
+  menu_.Step(Tr("Delete item"), [&] { return menu_.Editor().Delete(node); });
 }
 
 void TreeActions::Moveup1Click() {
-  menu_.Step(QStringLiteral("Move up"), [&] { return menu_.Editor().MoveUp(SelectedNode()); });
+  menu_.Step(Tr("Move up"), [&] { return menu_.Editor().MoveUp(SelectedNode()); });
 }
 
 void TreeActions::Movedown1Click() {
-  menu_.Step(QStringLiteral("Move down"), [&] { return menu_.Editor().MoveDown(SelectedNode()); });
+  menu_.Step(Tr("Move down"), [&] { return menu_.Editor().MoveDown(SelectedNode()); });
 }
 
 void TreeActions::ModifyItem(const MenuNode* node) {
@@ -225,10 +226,10 @@ void TreeActions::ModifyItem(const MenuNode* node) {
   dialog.LoadItem(editor.Document().ItemData[item.Id], item.ItemType, item.Flags, item.Attributes,
                   editor.Tree().PositionOf(node) < kMenuRootPosition);
   if (prompts_.Exec(dialog) != QDialog::Accepted) return;
-  const EditOutcome done = menu_.Step(QStringLiteral("Modify item"), [&] {
+  const EditOutcome done = menu_.Step(Tr("Modify item"), [&] {
     return editor.ApplyItemProperties(node, dialog.Result());
   });
-  if (!done) prompts_.Show(window_, {done.refusal, "Item properties", MessageIcon::Error});
+  if (!done) prompts_.Show(window_, {done.refusal, QT_TRID_NOOP("Item properties"), MessageIcon::Error});
 }
 
 }  // namespace trellune::ui

@@ -10,6 +10,7 @@
 #include "menu_tree_model.h"
 #include "mma/item_view.h"
 #include "open_menu.h"
+#include "qt_text.h"
 
 namespace trellune::ui {
 
@@ -18,7 +19,7 @@ FilterField::FilterField(const QString& placeholder, QWidget* parent) : QLineEdi
   setClearButtonEnabled(true);
   // The field's clear button, a tool button Qt adds, is named for screen readers.
   for (QAbstractButton* button : findChildren<QAbstractButton*>())
-    button->setAccessibleName(QStringLiteral("Clear the filter"));
+    button->setAccessibleName(Tr("Clear the filter"));
 }
 
 void FilterField::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <vector>
 
+#include "qt_text.h"
+
 namespace trellune::ui {
 namespace {
 
@@ -28,7 +30,8 @@ QMessageBox::Icon IconOf(MessageIcon icon) {
 }  // namespace
 
 QString DisplayText(const std::string& text) {
-  QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  // The program's fixed messages are keys of their translations; the others show as they are.
+  QString shown = Tr(text.c_str());
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return shown;
 }
@@ -52,7 +55,7 @@ int DialogPrompts::Choose(QWidget* owner, const UserMessage& question, const QSt
   std::vector<QPushButton*> made;
   for (const QString& text : buttons) {
     // A "Cancel" is what Escape and the window's close button choose; the others need a click.
-    const bool cancel = text == QStringLiteral("Cancel");
+    const bool cancel = text == Tr("Cancel");
     made.push_back(box.addButton(text, cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     if (cancel) box.setEscapeButton(made.back());
   }
