@@ -24,14 +24,14 @@ QString DescribeCountsText(const DifferenceCounts& counts) {
     const char* later;  // a part after the first
   };
   const Part parts[] = {
-      {counts.added, QT_TRID_NOOP("1 item added"), QT_TRID_NOOP("%1 items added"),
-       QT_TRID_NOOP("%1 added")},
-      {counts.removed, QT_TRID_NOOP("1 item removed"), QT_TRID_NOOP("%1 items removed"),
-       QT_TRID_NOOP("%1 removed")},
-      {counts.changed, QT_TRID_NOOP("1 item changed"), QT_TRID_NOOP("%1 items changed"),
-       QT_TRID_NOOP("%1 changed")},
-      {counts.moved, QT_TRID_NOOP("1 item moved"), QT_TRID_NOOP("%1 items moved"),
-       QT_TRID_NOOP("%1 moved")}};
+      {counts.added, TR_NOOP("1 item added"), TR_NOOP("%1 items added"),
+       TR_NOOP("%1 added")},
+      {counts.removed, TR_NOOP("1 item removed"), TR_NOOP("%1 items removed"),
+       TR_NOOP("%1 removed")},
+      {counts.changed, TR_NOOP("1 item changed"), TR_NOOP("%1 items changed"),
+       TR_NOOP("%1 changed")},
+      {counts.moved, TR_NOOP("1 item moved"), TR_NOOP("%1 items moved"),
+       TR_NOOP("%1 moved")}};
   QStringList text;
   for (const Part& p : parts) {
     if (!p.n) continue;

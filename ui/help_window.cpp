@@ -24,7 +24,14 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), text_(new QTextBrowser(
   setModal(false);
   text_->setObjectName(QStringLiteral("HelpText"));
   text_->setOpenExternalLinks(true);
-  text_->setMarkdown(UserGuide());
+  // The headings in the user's language, so the guide can be found in the window's words.
+  QStringList lines = UserGuide().split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    if (!line.startsWith(QLatin1Char('#'))) continue;
+    const qsizetype level = line.indexOf(QLatin1Char(' '));
+    if (level > 0) line = line.left(level + 1) + Tr(line.mid(level + 1).trimmed().toUtf8().constData());
+  }
+  text_->setMarkdown(lines.join(QLatin1Char('\n')));
   text_->setAccessibleName(Tr("User guide"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->button(QDialogButtonBox::Close)->setText(Tr("&Close"));

@@ -51,11 +51,11 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 
 // The item data's own labels, which the dialog shows through Tr: listed for the translations.
 [[maybe_unused]] const char* const kItemDataLabels[] = {
-    QT_TRID_NOOP("[None]"),        QT_TRID_NOOP("URL link"),      QT_TRID_NOOP("Application start"),
-    QT_TRID_NOOP("Send event"),    QT_TRID_NOOP("Shortcut"),      QT_TRID_NOOP("Call/Send"),
-    QT_TRID_NOOP("Show text"),     QT_TRID_NOOP("Animated icon"), QT_TRID_NOOP("Static icon"),
-    QT_TRID_NOOP("List icon"),     QT_TRID_NOOP("Code 0x12 [?]"), QT_TRID_NOOP("Code 0x13 [?]"),
-    QT_TRID_NOOP("Code 0x14 [?]")};
+    TR_NOOP("[None]"),        TR_NOOP("URL link"),      TR_NOOP("Application start"),
+    TR_NOOP("Send event"),    TR_NOOP("Shortcut"),      TR_NOOP("Call/Send"),
+    TR_NOOP("Show text"),     TR_NOOP("Animated icon"), TR_NOOP("Static icon"),
+    TR_NOOP("List icon"),     TR_NOOP("Code 0x12 [?]"), TR_NOOP("Code 0x13 [?]"),
+    TR_NOOP("Code 0x14 [?]")};
 
 }  // namespace
 
@@ -90,8 +90,8 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
   softkeyTitles_ =
       new TitleList(titles, "SoftkeyTitle", &codec_.Form().SoftkeyTitles, false, context_.prompts);
   for (auto [list, caption] :
-       {std::pair{menuTitles_, QT_TRID_NOOP("Menu title")},
-        std::pair{softkeyTitles_, QT_TRID_NOOP("Softkey title")}}) {
+       {std::pair{menuTitles_, TR_NOOP("Menu title")},
+        std::pair{softkeyTitles_, TR_NOOP("Softkey title")}}) {
     auto* column = new QVBoxLayout;
     column->addWidget(new QLabel(Tr(caption), titles));
     column->addWidget(list->Table());
@@ -109,9 +109,9 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
   attributes->setObjectName(QStringLiteral("ItemAttributes"));
   auto* attributeBoxes = new QVBoxLayout(attributes);
   const std::tuple<QCheckBox**, const char*, const char*, std::uint8_t> boxes[] = {
-      {&lockable_, "Lockable", QT_TRID_NOOP("Lockable"), kLockableBit},
-      {&protected_, "Protected", QT_TRID_NOOP("Protected"), kProtectedBit},
-      {&nonChangeable_, "NonChangeable", QT_TRID_NOOP("Non-changeable"), kNonChangeableBit}};
+      {&lockable_, "Lockable", TR_NOOP("Lockable"), kLockableBit},
+      {&protected_, "Protected", TR_NOOP("Protected"), kProtectedBit},
+      {&nonChangeable_, "NonChangeable", TR_NOOP("Non-changeable"), kNonChangeableBit}};
   for (const auto& [box, name, text, bit] : boxes) {
     *box = new QCheckBox(Tr(text), attributes);
     (*box)->setObjectName(QString::fromLatin1(name));
@@ -200,9 +200,9 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   Explain(midlet1_, Tr("The application's MIDlet-1 value: its name, icon and main "
                                    "class, as in its JAD file."));
   const std::pair<const char*, QWidget*> appRows[] = {{"MIDlet-1", midlet1_},
-                                                      {QT_TRID_NOOP("MIDlet name"), midletName_},
-                                                      {QT_TRID_NOOP("MIDlet vendor"), midletVendor_},
-                                                      {QT_TRID_NOOP("Select from installed:"), installed_}};
+                                                      {TR_NOOP("MIDlet name"), midletName_},
+                                                      {TR_NOOP("MIDlet vendor"), midletVendor_},
+                                                      {TR_NOOP("Select from installed:"), installed_}};
   for (int r = 0; r < 4; ++r) {
     auto* label = new QLabel(Tr(appRows[r].first), appGroup_);
     label->setBuddy(appRows[r].second);
@@ -546,8 +546,8 @@ std::array<ItemPropertiesDialog::FunctionField, 9> ItemPropertiesDialog::Functio
       F{midletName_, [](ItemForm& f) -> std::string& { return f.MidletName; }, "MIDlet name"},
       F{midletVendor_, [](ItemForm& f) -> std::string& { return f.MidletVendor; }, "MIDlet vendor"},
       F{actionCode_, [](ItemForm& f) -> std::string& { return f.ActionCode; },
-        QT_TRID_NOOP("Action code (dec) [?]")},
-      F{shortcut_, [](ItemForm& f) -> std::string& { return f.Shortcut; }, QT_TRID_NOOP("Shortcut data [?]")},
+        TR_NOOP("Action code (dec) [?]")},
+      F{shortcut_, [](ItemForm& f) -> std::string& { return f.Shortcut; }, TR_NOOP("Shortcut data [?]")},
       F{codes_[0], [](ItemForm& f) -> std::string& { return f.Codes[0]; }, kCodeLabels[0]},
       F{codes_[1], [](ItemForm& f) -> std::string& { return f.Codes[1]; }, kCodeLabels[1]},
       F{codes_[2], [](ItemForm& f) -> std::string& { return f.Codes[2]; }, kCodeLabels[2]}};
@@ -562,7 +562,7 @@ std::optional<UserMessage> ItemPropertiesDialog::SyncFunctionFields() {
         return UserMessage{Tr("%1: '%2' holds characters an 8-bit text cannot store")
                                .arg(Tr(name), text)
                                .toStdString(),
-                           QT_TRID_NOOP("Item properties"), MessageIcon::Error};
+                           TR_NOOP("Item properties"), MessageIcon::Error};
     const QByteArray bytes = text.toLatin1();
     value(codec_.Form()) = std::string(bytes.constData(), std::size_t(bytes.size()));
   }
@@ -597,7 +597,7 @@ void ItemPropertiesDialog::ApplyClick() {
 
 void ItemPropertiesDialog::ResetAllDataClick() {
   if (!context_.prompts->Ask(
-          this, {QT_TRID_NOOP("This will remove all data\r\n   Continue?"), QT_TRID_NOOP("Warning"),
+          this, {TR_NOOP("This will remove all data\r\n   Continue?"), TR_NOOP("Warning"),
                  MessageIcon::Warning}))
     return;
   codec_.ClearPanel();

@@ -510,7 +510,8 @@ void MainWindow::ShowSummary() {
   const std::vector<std::string> lines = ItemSummary(menu_->Document(), *node);
   summary_->setVisible(!lines.empty());
   QStringList text;
-  for (const std::string& line : lines) text << QString::fromStdString(line);
+  // The headings are fixed texts, in the user's language; the values show as they are.
+  for (const std::string& line : lines) text << Tr(line.c_str());
   summary_->setPlainText(text.join(QLatin1Char('\n')));
 }
 
@@ -642,7 +643,7 @@ void MainWindow::OfferProfileFor(const std::string& firmwareId) {
           "now from the phone's firmware image (its CG1 file, *.bin or *.smg)?")
            .arg(QString::fromStdString(firmwareId), folder)
            .toStdString(),
-       QT_TRID_NOOP("Missing profile"), MessageIcon::Question},
+       TR_NOOP("Missing profile"), MessageIcon::Question},
       {Tr("Create from firmware..."), Tr("Not now")});
   if (choice == 0) profileSelector_->CreateNew();
 }
@@ -681,7 +682,7 @@ bool MainWindow::MayReplaceMenu() {
   if (!IsModified()) return true;
   switch (prompts_.Choose(
       this,
-      {QT_TRID_NOOP("The menu has unsaved changes. Save them first?"), "", MessageIcon::Question},
+      {TR_NOOP("The menu has unsaved changes. Save them first?"), "", MessageIcon::Question},
       {Tr("Save"), Tr("Discard"), Tr("Cancel")})) {
     case 0:
       FileSave1Execute();
@@ -715,7 +716,7 @@ void MainWindow::OpenRecent(const QString& path) {
                             "deleted. It is taken off the list of recent files.")
                              .arg(path)
                              .toStdString(),
-                         QT_TRID_NOOP("Open Recent"), MessageIcon::Warning});
+                         TR_NOOP("Open Recent"), MessageIcon::Warning});
     recent_->Remove(path);
     return;
   }
@@ -816,7 +817,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (IsModified()) {
     const int choice = prompts_.Choose(
         this,
-        {QT_TRID_NOOP("The menu has unsaved changes. Save them before closing?"), "",
+        {TR_NOOP("The menu has unsaved changes. Save them before closing?"), "",
          MessageIcon::Question},
         {Tr("Save"), Tr("Discard"), Tr("Cancel")});
     if (choice == 0) FileSave1Execute();

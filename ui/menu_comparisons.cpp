@@ -85,9 +85,9 @@ void MenuComparisons::CompareWithFile() {
     return prompts_.Show(window_, {Tr("Cannot read %1: %2")
                                        .arg(path, QString::fromStdString(e.what()))
                                        .toStdString(),
-                                   QT_TRID_NOOP("Compare"), MessageIcon::Error});
+                                   TR_NOOP("Compare"), MessageIcon::Error});
   } catch (const std::exception& e) {  // FileError, MenuReadError
-    return prompts_.Show(window_, {e.what(), QT_TRID_NOOP("Compare"), MessageIcon::Error});
+    return prompts_.Show(window_, {e.what(), TR_NOOP("Compare"), MessageIcon::Error});
   }
   Compare(std::move(other), QString::fromStdString(std::filesystem::path(path.toStdString())
                                                        .filename()
@@ -122,7 +122,7 @@ void MenuComparisons::CompareWithBackup() {
   try {
     ReadAnyMenuFile(backup, other);
   } catch (const std::exception& e) {
-    return prompts_.Show(window_, {e.what(), QT_TRID_NOOP("Compare"), MessageIcon::Error});
+    return prompts_.Show(window_, {e.what(), TR_NOOP("Compare"), MessageIcon::Error});
   }
   Compare(std::move(other), QString::fromStdString(backup.filename().string()));
 }

@@ -116,7 +116,7 @@ QVariant MenuTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
       QStringList lines;
       for (const std::string& line : ItemSummary(doc, *node))
-        if (!line.empty() && line != "Item summary:") lines << QString::fromStdString(line);
+        if (!line.empty() && line != "Item summary:") lines << Tr(line.c_str());
       return lines.isEmpty() ? QVariant() : QVariant(lines.join(QLatin1Char('\n')));
     }
     default:

@@ -127,7 +127,7 @@ void PhoneController::NoteModemPhone() {
 void PhoneController::SwitchToCommandMode() {
   if (!phone_.ModemPhoneWaiting()) return;
   Run([this] {
-    progress_.SetCaption(QT_TRID_NOOP("Switching the phone to command mode"));
+    progress_.SetCaption(TR_NOOP("Switching the phone to command mode"));
     progress_.SetPercent(0);
     progress_.Show();
     std::string why;
@@ -285,7 +285,7 @@ void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const
   Run([&] { current = phone_.Transfers().ReadPhoneMenu(); });
   if (current.result && !current.missing) {
     if (current.bytes == bytes) {
-      prompts_.Show(window_, {QT_TRID_NOOP("The phone's menu is this menu already: nothing was "
+      prompts_.Show(window_, {TR_NOOP("The phone's menu is this menu already: nothing was "
                                            "written to the phone."),
                               caption.toStdString(), MessageIcon::Information});
       if (file == menuTempFile_) menu_.MarkSaved();  // the phone holds the open menu
@@ -358,7 +358,7 @@ std::optional<MenuDocument> PhoneController::ReadMenuForComparison() {
   Q_EMIT Changed();
   if (!read.result) return std::nullopt;
   if (read.missing) {
-    ShowError(QT_TRID_NOOP("The phone has no menu (/a/mobile/system/mma_ucp) to compare with"));
+    ShowError(TR_NOOP("The phone has no menu (/a/mobile/system/mma_ucp) to compare with"));
     return std::nullopt;
   }
   MenuDocument phoneMenu;

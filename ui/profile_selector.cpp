@@ -145,13 +145,13 @@ void ProfileSelector::CreateNew() {
     created.CreatedProfileName = std::string(kScanFailed);
   }
   if (created.CreatedProfileName == kScanFailed) {
-    prompts_.Show(window(), {QT_TRID_NOOP("Failed to create profile"), "", MessageIcon::None});
+    prompts_.Show(window(), {TR_NOOP("Failed to create profile"), "", MessageIcon::None});
     return;  // the profile in effect stays
   }
   profileNames_ = ScanProfiles(appDir_);
   Fill();
   Load(created.CreatedProfileName);
-  prompts_.Show(window(), {QT_TRID_NOOP("Profile was successfully created"), "", MessageIcon::None});
+  prompts_.Show(window(), {TR_NOOP("Profile was successfully created"), "", MessageIcon::None});
 }
 
 }  // namespace trellune::ui

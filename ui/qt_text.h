@@ -14,11 +14,13 @@ inline QString Latin1(std::string_view s) {
 }
 
 // A text the user reads, in the user's language: the English text is the key of its
-// translation (translations/trellune_*.ts), and what shows when there is none. Literals that
-// reach Tr through a variable are marked QT_TRID_NOOP where they stand, for lupdate.
+// translation (translations/trellune_*.ts, all in the context "Trellune"), and what shows
+// when there is none. scripts/translations finds the texts given to Tr as literals, and the
+// literals marked TR_NOOP that reach Tr through a variable.
 inline QString Tr(const char* english) {
-  return qtTrId(english);
+  return QCoreApplication::translate("Trellune", english);
 }
+#define TR_NOOP(english) english
 
 // What a control is for, where a user looks for it: its tooltip, its What's This text
 // (Shift+F1) and its description for screen readers.

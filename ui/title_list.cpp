@@ -52,15 +52,15 @@ TitleList::TitleList(QWidget* parent, const char* name, std::vector<TitleRow>* r
   // Two lists share the dialog: a screen reader names which one each control belongs to.
   const std::string_view id = name;
   const int which = id == "MenuTitle" ? 0 : id == "SoftkeyTitle" ? 1 : 2;
-  const char* const lists[] = {QT_TRID_NOOP("Menu titles"), QT_TRID_NOOP("Softkey titles"),
-                               QT_TRID_NOOP("Texts")};
-  const char* const adds[] = {QT_TRID_NOOP("Add a menu title"), QT_TRID_NOOP("Add a softkey title"),
-                              QT_TRID_NOOP("Add a text")};
-  const char* const edits[] = {QT_TRID_NOOP("Edit the menu title"),
-                               QT_TRID_NOOP("Edit the softkey title"), QT_TRID_NOOP("Edit the text")};
-  const char* const deletes[] = {QT_TRID_NOOP("Delete the menu title"),
-                                 QT_TRID_NOOP("Delete the softkey title"),
-                                 QT_TRID_NOOP("Delete the text")};
+  const char* const lists[] = {TR_NOOP("Menu titles"), TR_NOOP("Softkey titles"),
+                               TR_NOOP("Texts")};
+  const char* const adds[] = {TR_NOOP("Add a menu title"), TR_NOOP("Add a softkey title"),
+                              TR_NOOP("Add a text")};
+  const char* const edits[] = {TR_NOOP("Edit the menu title"),
+                               TR_NOOP("Edit the softkey title"), TR_NOOP("Edit the text")};
+  const char* const deletes[] = {TR_NOOP("Delete the menu title"),
+                                 TR_NOOP("Delete the softkey title"),
+                                 TR_NOOP("Delete the text")};
   table_->setAccessibleName(Tr(lists[which]));
   add_->setAccessibleName(Tr(adds[which]));
   edit_->setAccessibleName(Tr(edits[which]));

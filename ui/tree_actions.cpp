@@ -17,15 +17,15 @@ namespace {
 
 // What each entry does, in the status bar while it is highlighted.
 const char* StatusTip(std::string_view name) {
-  if (name == "AddFirst1") return QT_TRID_NOOP("Add the kind chosen in Available mma items as the selected item's first subitem");
-  if (name == "AddChild1") return QT_TRID_NOOP("Add the kind chosen in Available mma items as the selected item's last subitem");
-  if (name == "AddFirst2") return QT_TRID_NOOP("Add the kind chosen in Available mma items first in the selected item's folder");
-  if (name == "AddItem1") return QT_TRID_NOOP("Add the kind chosen in Available mma items just before the selected item");
-  if (name == "Replace1") return QT_TRID_NOOP("Replace the selected item with the kind chosen in Available mma items");
-  if (name == "MenuItem1") return QT_TRID_NOOP("Open the selected item's titles, icons, attributes and function");
-  if (name == "Deleteitem1") return QT_TRID_NOOP("Delete the selected item and its subitems");
-  if (name == "Moveup1") return QT_TRID_NOOP("Move the selected item up within its folder");
-  if (name == "Movedown1") return QT_TRID_NOOP("Move the selected item down within its folder");
+  if (name == "AddFirst1") return TR_NOOP("Add the kind chosen in Available mma items as the selected item's first subitem");
+  if (name == "AddChild1") return TR_NOOP("Add the kind chosen in Available mma items as the selected item's last subitem");
+  if (name == "AddFirst2") return TR_NOOP("Add the kind chosen in Available mma items first in the selected item's folder");
+  if (name == "AddItem1") return TR_NOOP("Add the kind chosen in Available mma items just before the selected item");
+  if (name == "Replace1") return TR_NOOP("Replace the selected item with the kind chosen in Available mma items");
+  if (name == "MenuItem1") return TR_NOOP("Open the selected item's titles, icons, attributes and function");
+  if (name == "Deleteitem1") return TR_NOOP("Delete the selected item and its subitems");
+  if (name == "Moveup1") return TR_NOOP("Move the selected item up within its folder");
+  if (name == "Movedown1") return TR_NOOP("Move the selected item down within its folder");
   return "";
 }
 
@@ -166,7 +166,7 @@ void TreeActions::ComboBox1Click(int) {
 void TreeActions::Added(const EditOutcome& outcome, bool selectNew) {
   if (!outcome) {
     if (!outcome.refusal.empty())
-      prompts_.Show(window_, {outcome.refusal, QT_TRID_NOOP("Tree editing"), MessageIcon::Warning});
+      prompts_.Show(window_, {outcome.refusal, TR_NOOP("Tree editing"), MessageIcon::Warning});
     return;
   }
   if (selectNew || outcome.openDialog) SelectNode(outcome.node);
@@ -192,7 +192,7 @@ void TreeActions::Replace1Click() {
   const EditOutcome outcome = menu_.Step(
       Tr("Replace"), [&] { return editor.Replace(node, kinds_.currentIndex()); });
   if (!outcome) {
-    prompts_.Show(window_, {outcome.refusal, QT_TRID_NOOP("Tree editing"), MessageIcon::Warning});
+    prompts_.Show(window_, {outcome.refusal, TR_NOOP("Tree editing"), MessageIcon::Warning});
     return;
   }
   if (outcome.openDialog) ModifyItem(outcome.node);
@@ -202,8 +202,8 @@ void TreeActions::Deleteitem1Click() {
   const MenuNode* node = SelectedNode();
   if (!menu_.Editor().CanDelete(node)) return;
   if (!prompts_.Ask(window_,
-                    {QT_TRID_NOOP("The item and all its subitems will be deleted\r\n           Continue?"),
-                     QT_TRID_NOOP("Warning"), MessageIcon::Warning}))
+                    {TR_NOOP("The item and all its subitems will be deleted\r\n           Continue?"),
+                     TR_NOOP("Warning"), MessageIcon::Warning}))
     return;
   menu_.Step(Tr("Delete item"), [&] { return menu_.Editor().Delete(node); });
 }
@@ -229,7 +229,7 @@ void TreeActions::ModifyItem(const MenuNode* node) {
   const EditOutcome done = menu_.Step(Tr("Modify item"), [&] {
     return editor.ApplyItemProperties(node, dialog.Result());
   });
-  if (!done) prompts_.Show(window_, {done.refusal, QT_TRID_NOOP("Item properties"), MessageIcon::Error});
+  if (!done) prompts_.Show(window_, {done.refusal, TR_NOOP("Item properties"), MessageIcon::Error});
 }
 
 }  // namespace trellune::ui

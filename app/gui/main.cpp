@@ -15,6 +15,7 @@
 #include "main_window.h"
 #include "phone_backend.h"
 #include "phone_controller.h"
+#include "translations.h"
 #include "user_prompts.h"
 
 namespace {
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral("0.21"));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.trellune.Trellune"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.trellune.Trellune")));
+  // The window in the user's language when there is a translation for it (LANG=C: English).
+  trellune::ui::InstallTranslations(QLocale::system());
 
   QCommandLineParser parser;
   parser.setApplicationDescription(

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextBrowser>
@@ -18,6 +19,8 @@
 #include "item_properties_dialog.h"
 #include "open_menu.h"
 #include "remembered.h"
+#include "translations.h"
+#include "user_prompts.h"
 #include "ui/ui_fixture.h"
 
 using namespace trellune;
@@ -70,6 +73,7 @@ class DesktopTest : public QObject {
   void helpOnF1AndWhatsThis();
   void controlsHaveAccessibleNames();
   void errorsSayWhatToDoNext();
+  void russianUnderARussianLocale();
 };
 
 void DesktopTest::titleNamesTheFile() {
@@ -339,6 +343,48 @@ void DesktopTest::errorsSayWhatToDoNext() {
   failing.window->PhoneOpenExecute();
   QCOMPARE(failing.prompts.Texts(),
            std::vector<std::string>{"Error reading mma_ucp\r\n\r\nRecord the exchange."});
+}
+
+// Under a Russian locale the window, its dialogs, the messages it knows and the guide's
+// headings are in Russian; under C and English they are the program's own texts, exactly.
+void DesktopTest::russianUnderARussianLocale() {
+  Workspace ws("desktop_russian");
+  struct Case {
+    const char* locale;
+    const char* language;  // what InstallTranslations chose; "" for none
+    const char* file;      // the File menu
+    const char* kinds;     // the kind list's label
+    const char* saveAll;   // CheckBox1
+    const char* message;   // a message of the core, as shown
+    const char* heading;   // a heading of the user guide
+  } cases[] = {
+      {"ru_RU", "ru", "&\u0424\u0430\u0439\u043b",
+       "&\u0414\u043e\u0441\u0442\u0443\u043f\u043d\u044b\u0435 \u043f\u0443\u043d\u043a\u0442\u044b mma",
+       "\u0421\u043e\u0445\u0440\u0430\u043d\u044f\u0442\u044c \u0432\u0441\u0435 &\u0434\u0430\u043d\u043d\u044b\u0435",
+       "\u041e\u0448\u0438\u0431\u043a\u0430 \u0447\u0442\u0435\u043d\u0438\u044f mma_ucp",
+       "\u041f\u0435\u0440\u0432\u044b\u0435 \u0448\u0430\u0433\u0438"},
+      {"C", "", "&File", "&Available mma items", "Save all &data", "Error reading mma_ucp",
+       "First steps"},
+      {"en_GB", "", "&File", "&Available mma items", "Save all &data", "Error reading mma_ucp",
+       "First steps"},
+  };
+  for (const Case& c : cases) {
+    QCOMPARE(InstallTranslations(QLocale(QString::fromLatin1(c.locale))),
+             QString::fromLatin1(c.language));
+    {
+      Harness h(ws, false);
+      h.Show();
+      MainWindow& w = *h.window;
+      QCOMPARE(w.menuBar()->actions().front()->text(), QString::fromUtf8(c.file));
+      QCOMPARE(h.Find<QLabel>("Label1")->text(), QString::fromUtf8(c.kinds));
+      QCOMPARE(h.Find<QCheckBox>("CheckBox1")->text(), QString::fromUtf8(c.saveAll));
+      QCOMPARE(DisplayText("Error reading mma_ucp"), QString::fromUtf8(c.message));
+      QTest::keyClick(&w, Qt::Key_F1);
+      auto* help = w.findChild<HelpWindow*>(QStringLiteral("HelpWindow"));
+      QVERIFY(help && help->Text()->toPlainText().contains(QString::fromUtf8(c.heading)));
+    }
+    RemoveTranslations();
+  }
 }
 
 QTEST_MAIN(DesktopTest)
