@@ -856,6 +856,10 @@
       <translation>Изменено</translation>
     </message>
     <message>
+      <source>Format: %1-byte  Entries: %2</source>
+      <translation>Формат: %1 байт  Записей: %2</translation>
+    </message>
+    <message>
       <source>Phone preview</source>
       <translation>Просмотр на телефоне</translation>
     </message>

@@ -499,8 +499,13 @@ QString MainWindow::PhonePanelText() const {
 }
 
 void MainWindow::UpdateStatus() {
-  formatPanel_->SetText(menu_->Loaded() ? QString::fromStdString(StatusText(menu_->Document()))
-                                        : QString());
+  // "Format: 36-byte  Entries: 14", the count leaving out the nine fixed nodes.
+  const MenuDocument& doc = menu_->Document();
+  formatPanel_->SetText(menu_->Loaded()
+                            ? Tr("Format: %1-byte  Entries: %2")
+                                  .arg(doc.RecordLength)
+                                  .arg(qlonglong(doc.Tree.Count()) - 9)
+                            : QString());
 }
 
 // TreeView1Click: the summary of the selected item; hidden for "Softkeys" and "Menu Root".
