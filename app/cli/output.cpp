@@ -62,8 +62,15 @@ bool quiet = false;
 }  // namespace
 
 void PrefixMessages() {
-  static PrefixingBuffer buffer(std::cerr.rdbuf());
-  std::cerr.rdbuf(&buffer);
+  // The standard streams outlive every static of ours: the library flushes std::cerr once
+  // more after our statics are destroyed, so the original buffer goes back first.
+  struct Prefixing {
+    std::streambuf* original = std::cerr.rdbuf();
+    PrefixingBuffer buffer{original};
+    Prefixing() { std::cerr.rdbuf(&buffer); }
+    ~Prefixing() { std::cerr.rdbuf(original); }
+  };
+  static Prefixing prefixing;
 }
 
 void SetQuiet(bool on) {

@@ -491,7 +491,7 @@ TEST_F(Cli, DiffListsExactlyTheEdits) {
             "changed  options: custom icon attribute: 0C -> 06\n");
   // Trouble is 2: a missing file, a file that is no menu, a missing argument.
   Spit(Path("junk"), std::string("{ not json"));
-  for (const std::string& args : {"diff missing same.json", "diff same.json junk", "diff same.json"}) {
+  for (const std::string args : {"diff missing same.json", "diff same.json junk", "diff same.json"}) {
     Result trouble = Run(args);
     EXPECT_EQ(trouble.code, 2) << args;
     EXPECT_EQ(trouble.out, "") << args;

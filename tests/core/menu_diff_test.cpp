@@ -221,14 +221,19 @@ TEST(MenuDiff, RandomMenusCompareSoundly) {
     }
     for (const auto& [x, y] : {std::pair{&base, &e}, std::pair{&e, &base}}) {
       for (const MenuDifference& d : CompareMenus(x->Document(), y->Document())) {
-        if (d.positionA) EXPECT_LT(*d.positionA, x->Tree().Count());
-        if (d.positionB) EXPECT_LT(*d.positionB, y->Tree().Count());
+        if (d.positionA) {
+          EXPECT_LT(*d.positionA, x->Tree().Count());
+        }
+        if (d.positionB) {
+          EXPECT_LT(*d.positionB, y->Tree().Count());
+        }
         EXPECT_FALSE(DifferenceLines(d).empty());
       }
     }
     EXPECT_TRUE(CompareMenus(e.Document(), e.Document()).empty());
-    if (e.Serialize().bytes == base.Serialize().bytes)
+    if (e.Serialize().bytes == base.Serialize().bytes) {
       EXPECT_TRUE(CompareMenus(base.Document(), e.Document()).empty());
+    }
   }
 }
 
