@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
     }
   }
   QApplication app(argc, argv);
+  // Settings live in ~/.config/trellune/trellune.conf.
+  QApplication::setOrganizationName(QStringLiteral("trellune"));
   QApplication::setApplicationName(QStringLiteral("trellune"));
   QApplication::setApplicationVersion(QStringLiteral("0.21"));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.trellune.Trellune"));

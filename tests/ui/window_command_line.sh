@@ -8,7 +8,7 @@ demo=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The window keeps its working folder in the user's data folder when started elsewhere.
-export HOME="$work" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
+export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
 nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 
 nodisplay "$trellune" --help >"$work/help"
@@ -21,6 +21,9 @@ grep -q -- '--screenshot' "$work/help-empty"
 cd "$work"
 nodisplay "$trellune" --screenshot shot.png "$demo/menus/mma_ucp_36" 2>/dev/null
 head -c 8 shot.png | od -An -tx1 | grep -q '89 50 4e 47'
+# What it remembers (the file just opened) is in its own settings file, and nowhere else.
+grep -q 'mma_ucp_36' "$work/config/trellune/trellune.conf"
+[ "$(ls "$work/config")" = trellune ]
 
 for empty in "DISPLAY=" "WAYLAND_DISPLAY="; do
   status=0
