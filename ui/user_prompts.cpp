@@ -53,17 +53,42 @@ int DialogPrompts::Choose(QWidget* owner, const UserMessage& question, const QSt
   QMessageBox box(IconOf(question.icon), DisplayText(question.caption), DisplayText(question.text),
                   QMessageBox::NoButton, owner);
   std::vector<QPushButton*> made;
-  for (const QString& text : buttons) {
-    // A "Cancel" is what Escape and the window's close button choose; the others need a click.
-    const bool cancel = text == Tr("Cancel");
-    made.push_back(box.addButton(text, cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
-    if (cancel) box.setEscapeButton(made.back());
+  const QStringList texts = WithMnemonics(buttons);
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    const bool last = i + 1 == texts.size();
+    made.push_back(box.addButton(texts[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
   }
-  if (!made.empty()) box.setDefaultButton(made.front());
+  if (made.empty()) return -1;
+  box.setDefaultButton(made.front());
+  box.setEscapeButton(made.back());
   box.exec();
   for (std::size_t i = 0; i < made.size(); ++i)
     if (box.clickedButton() == made[i]) return int(i);
   return int(made.size()) - 1;
+}
+
+QStringList WithMnemonics(const QStringList& texts) {
+  // A letter taken by a button's own "&x" is not given to another one.
+  QString used;
+  for (const QString& text : texts) {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    if (at >= 0 && at + 1 < text.size()) used += text[at + 1].toLower();
+  }
+  QStringList out;
+  for (QString text : texts) {
+    if (!text.contains(QLatin1Char('&'))) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i].toLower();
+        if (c.isLetter() && !used.contains(c)) {
+          used += c;
+          text.insert(i, QLatin1Char('&'));
+          break;
+        }
+      }
+    }
+    out << text;
+  }
+  return out;
 }
 
 QString DialogPrompts::OpenFileName(QWidget* owner, const QString& title, const QString& filter,

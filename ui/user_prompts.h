@@ -21,7 +21,8 @@ class UserPrompts {
   // A question with Yes and No buttons; true for Yes.
   virtual bool Ask(QWidget* owner, const UserMessage& question) = 0;
   // A question whose buttons name their actions ("Save", "Discard"); the index of the one
-  // chosen. The first is the default.
+  // chosen. The first is the default; the last is the safe one ("Cancel", "Not now"), which
+  // Escape and the window's close button choose.
   virtual int Choose(QWidget* owner, const UserMessage& question, const QStringList& buttons) = 0;
   // A file dialog for an existing file, or for a file to write; empty when cancelled.
   // `filter` in Qt's form: "CG1 binaries (*.bin *.smg);;All files (*)". `start` is the
@@ -50,6 +51,10 @@ class DialogPrompts : public UserPrompts {
   QString FolderName(QWidget* owner, const QString& title, const QString& start) override;
   int Exec(QDialog& dialog) override;
 };
+
+// Button texts, each with a mnemonic: the one it has, else its first letter that no other
+// button uses ("Save", "Send" -> "&Save", "S&end").
+QStringList WithMnemonics(const QStringList& texts);
 
 // A message's text as a dialog shows it: the CR LF inside the program's texts is one line
 // break, and 8-bit texts from files are Latin-1.

@@ -71,9 +71,11 @@ static std::filesystem::path WorkingFolder() {
   std::error_code ec;
   const fs::path here = fs::current_path(ec);
   if (!ec && fs::is_directory(here / "Profiles", ec)) return here;
-  const fs::path data =
-      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
-  if (data.empty() || (!fs::create_directories(data, ec) && ec)) return here;
+  const fs::path shared =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+  if (shared.empty()) return here;
+  const fs::path data = shared / "trellune";
+  if (!fs::create_directories(data, ec) && ec) return here;
   if (!fs::exists(data / "Profiles", ec)) {
     const fs::path installed = fs::path(QCoreApplication::applicationDirPath().toStdString()) /
                                ".." / "share" / "trellune" / "Profiles";

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QTextBrowser>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTabWidget>
 #include <QSettings>
 #include <QUndoStack>
@@ -74,6 +76,7 @@ class DesktopTest : public QObject {
   void controlsHaveAccessibleNames();
   void errorsSayWhatToDoNext();
   void russianUnderARussianLocale();
+  void questionsHaveMnemonicsAndEscapeTakesTheSafeChoice();
 };
 
 void DesktopTest::titleNamesTheFile() {
@@ -385,6 +388,52 @@ void DesktopTest::russianUnderARussianLocale() {
     }
     RemoveTranslations();
   }
+}
+
+// Every button of a question can be pressed by its letter, and Escape (or the window's close
+// button) takes the last one, the choice that changes nothing.
+void DesktopTest::questionsHaveMnemonicsAndEscapeTakesTheSafeChoice() {
+  const QStringList in[] = {
+      {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")},
+      {QStringLiteral("Save"), QStringLiteral("Send"), QStringLiteral("&Stop")},
+      {QStringLiteral("Create from firmware..."), QStringLiteral("Not now")},
+      {QStringLiteral("1"), QStringLiteral("Ok")},
+  };
+  const QStringList out[] = {
+      {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")},
+      {QStringLiteral("S&ave"), QStringLiteral("S&end"), QStringLiteral("&Stop")},
+      {QStringLiteral("&Create from firmware..."), QStringLiteral("&Not now")},
+      {QStringLiteral("1"), QStringLiteral("&Ok")},
+  };
+  for (std::size_t i = 0; i < std::size(in); ++i) QCOMPARE(WithMnemonics(in[i]), out[i]);
+
+  DialogPrompts prompts;
+  QStringList shown;
+  // A question takes a button's letter alone, as Alt and the letter.
+  auto answer = [&](Qt::Key key) {
+    QTimer::singleShot(0, [&shown, key] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        for (QAbstractButton* b : box->buttons()) shown << b->text();
+        QTest::keyClick(box, key);
+      } else if (modal) {
+        modal->close();
+      }
+    });
+  };
+  const UserMessage question{"Write?", "", MessageIcon::Question};
+  const QStringList buttons = {QStringLiteral("Write"), QStringLiteral("Show details"),
+                               QStringLiteral("Cancel")};
+  answer(Qt::Key_Escape);
+  QCOMPARE(prompts.Choose(nullptr, question, buttons), 2);
+  shown.sort();
+  QCOMPARE(shown, (QStringList{QStringLiteral("&Cancel"), QStringLiteral("&Show details"),
+                               QStringLiteral("&Write")}));
+  answer(Qt::Key_S);
+  QCOMPARE(prompts.Choose(nullptr, question, buttons), 1);
+  answer(Qt::Key_Escape);
+  QCOMPARE(prompts.Choose(nullptr, question, {QStringLiteral("Create"), QStringLiteral("Not now")}),
+           1);
 }
 
 QTEST_MAIN(DesktopTest)

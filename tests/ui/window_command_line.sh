@@ -24,6 +24,8 @@ head -c 8 shot.png | od -An -tx1 | grep -q '89 50 4e 47'
 # What it remembers (the file just opened) is in its own settings file, and nowhere else.
 grep -q 'mma_ucp_36' "$work/config/trellune/trellune.conf"
 [ "$(ls "$work/config")" = trellune ]
+# Started outside a folder with profiles, it works in ~/.local/share/trellune.
+[ "$(ls "$work/data")" = trellune ] && [ ! -e "$work/data/trellune/trellune" ]
 
 for empty in "DISPLAY=" "WAYLAND_DISPLAY="; do
   status=0
