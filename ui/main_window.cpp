@@ -3,24 +3,24 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QHeaderView>
-#include <QSettings>
-#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -32,6 +32,7 @@
 #include <algorithm>
 
 #include "about_box.h"
+#include "command_icons.h"
 #include "help_window.h"
 #include "io/file_io.h"
 #include "item_clipboard.h"
@@ -97,8 +98,8 @@ MainWindow::MainWindow(WindowSetup setup)
   hooks.errorHint = std::move(setup.phoneErrorHint);
   phone_ = new PhoneController(std::move(setup.phone), *sleeper, *progress_, *menu_, prompts_,
                                appDir_, this, std::move(hooks));
-  pictures_ = new PictureCache([this](const QString& path) { return phone_->ReadPicture(path); },
-                               this);
+  pictures_ =
+      new PictureCache([this](const QString& path) { return phone_->ReadPicture(path); }, this);
 
   BuildActions();
   BuildWidgets();
@@ -134,7 +135,8 @@ MainWindow::MainWindow(WindowSetup setup)
   resize(462 + wider + (room ? previewWidth : 0), 512);
   // The place, size and docks the user left the window with, from the last run.
   QSettings settings;
-  geometryRestored_ = restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray());
+  geometryRestored_ =
+      restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray());
   restoreState(settings.value(QStringLiteral("window/state")).toByteArray());
 }
 
@@ -176,51 +178,56 @@ void MainWindow::ComboBox2Select(int index) {
 
 void MainWindow::BuildActions() {
   // Icons from the desktop's theme under their usual names, else the shipped style's.
-  auto action = [this](const char* name, const QString& text, const char* themeIcon,
-                       QStyle::StandardPixmap icon, const QString& tip, auto handler) {
-    auto* a = new QAction(ThemeIcon(*this, themeIcon, icon), text, this);
+  auto action = [this](const char* name, const QString& text, const QIcon& icon, const QString& tip,
+                       auto handler) {
+    auto* a = new QAction(icon, text, this);
     a->setObjectName(QString::fromLatin1(name));
     a->setStatusTip(tip);
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  FileNew1 = action("FileNew1", Tr("&New"), "document-new", QStyle::SP_FileIcon,
+  FileNew1 = action("FileNew1", Tr("&New"), ThemeIcon(*this, "document-new", QStyle::SP_FileIcon),
                     Tr("Start a menu with the seven default softkeys and an empty main menu"),
                     &MainWindow::FileNew1Execute);
   FileNew1->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-  FileOpen1 = action("FileOpen1", Tr("&Open"), "document-open", QStyle::SP_DialogOpenButton,
+  FileOpen1 = action("FileOpen1", Tr("&Open"),
+                     ThemeIcon(*this, "document-open", QStyle::SP_DialogOpenButton),
                      Tr("Open an mma_ucp file"), &MainWindow::FileOpen1Execute);
   FileOpen1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
   // "Save" has a tool bar button and a menu entry that reads "Save as..."; the entry holds
   // the shortcut, so Ctrl+S does nothing while no menu is loaded.
   const QString saveTip = Tr("Write the menu to a file, in the dialect the MMA save mode chooses");
-  FileSave1 = action("FileSave1", Tr("&Save as..."), "document-save-as", QStyle::SP_DialogSaveButton,
-                     saveTip, &MainWindow::FileSave1Execute);
+  FileSave1 = action("FileSave1", Tr("&Save as..."),
+                     ThemeIcon(*this, "document-save-as", QStyle::SP_DialogSaveButton), saveTip,
+                     &MainWindow::FileSave1Execute);
   FileSave1->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-  saveButton_ = action("FileSave1Button", Tr("&Save"), "document-save", QStyle::SP_DialogSaveButton,
-                       saveTip, &MainWindow::FileSave1Execute);
-  PhoneOpen = action("PhoneOpen", Tr("Open from &phone"), "phone", QStyle::SP_ArrowDown,
-                     Tr("Read the menu of the phone on the cable"), &MainWindow::PhoneOpenExecute);
-  PhoneSave = action("PhoneSave", Tr("Save to p&hone"), "document-send", QStyle::SP_ArrowUp,
+  saveButton_ = action("FileSave1Button", Tr("&Save"),
+                       ThemeIcon(*this, "document-save", QStyle::SP_DialogSaveButton), saveTip,
+                       &MainWindow::FileSave1Execute);
+  PhoneOpen =
+      action("PhoneOpen", Tr("Open from &phone"), CommandIcon("phone", CommandPicture::ReadPhone),
+             Tr("Read the menu of the phone on the cable"), &MainWindow::PhoneOpenExecute);
+  PhoneSave = action("PhoneSave", Tr("Save to p&hone"),
+                     CommandIcon("document-send", CommandPicture::WritePhone),
                      Tr("Write the menu to the phone, after a backup of the phone's own and a "
                         "look at what changes"),
                      &MainWindow::PhoneSaveExecute);
-  PhoneRestart = action("PhoneRestart", Tr("&Restart Phone"), "system-reboot",
-                        QStyle::SP_BrowserReload, Tr("Restart the phone, so it reads its new menu"),
-                        &MainWindow::PhoneRestartExecute);
-  PhoneConnect = action("PhoneConnect", Tr("&Connect phone in modem mode"), "network-wired",
-                        QStyle::SP_DriveNetIcon,
+  PhoneRestart =
+      action("PhoneRestart", Tr("&Restart Phone"),
+             CommandIcon("system-reboot", CommandPicture::RestartPhone),
+             Tr("Restart the phone, so it reads its new menu"), &MainWindow::PhoneRestartExecute);
+  PhoneConnect = action("PhoneConnect", Tr("&Connect phone in modem mode"),
+                        CommandIcon("network-wired", CommandPicture::ConnectPhone),
                         Tr("Switch the phone on the cable from modem mode to command mode"),
                         &MainWindow::PhoneConnectExecute);
-  PhoneConnect->setToolTip(Tr("The phone on the cable is a modem: switch it to command mode so it can be used"));
-  FileExit1 = new QAction(QIcon::fromTheme(QStringLiteral("application-exit")),
-                          Tr("E&xit"), this);
+  PhoneConnect->setToolTip(
+      Tr("The phone on the cable is a modem: switch it to command mode so it can be used"));
+  FileExit1 = new QAction(QIcon::fromTheme(QStringLiteral("application-exit")), Tr("E&xit"), this);
   FileExit1->setObjectName(QStringLiteral("FileExit1"));
   FileExit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
   FileExit1->setStatusTip(Tr("Close the window (unsaved changes are asked about)"));
   connect(FileExit1, &QAction::triggered, this, &QWidget::close);
-  HelpAbout1 = new QAction(QIcon::fromTheme(QStringLiteral("help-about")),
-                           Tr("&About..."), this);
+  HelpAbout1 = new QAction(QIcon::fromTheme(QStringLiteral("help-about")), Tr("&About..."), this);
   HelpAbout1->setObjectName(QStringLiteral("HelpAbout1"));
   HelpAbout1->setStatusTip(Tr("The program's version and authors"));
   connect(HelpAbout1, &QAction::triggered, this, &MainWindow::HelpAbout1Execute);
@@ -228,12 +235,12 @@ void MainWindow::BuildActions() {
   QUndoStack& history = menu_->History();
   EditUndo1 = history.createUndoAction(this, Tr("&Undo"));
   EditUndo1->setObjectName(QStringLiteral("EditUndo1"));
-  EditUndo1->setIcon(ThemeIcon(*this, "edit-undo", QStyle::SP_ArrowBack));
+  EditUndo1->setIcon(CommandIcon("edit-undo", CommandPicture::Undo));
   EditUndo1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
   EditUndo1->setStatusTip(Tr("Take back the last edit"));
   EditRedo1 = history.createRedoAction(this, Tr("&Redo"));
   EditRedo1->setObjectName(QStringLiteral("EditRedo1"));
-  EditRedo1->setIcon(ThemeIcon(*this, "edit-redo", QStyle::SP_ArrowForward));
+  EditRedo1->setIcon(CommandIcon("edit-redo", CommandPicture::Redo));
   EditRedo1->setShortcuts(
       {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
   EditRedo1->setStatusTip(Tr("Do again the edit last taken back"));
@@ -291,8 +298,7 @@ void MainWindow::BuildWidgets() {
   columns->setContentsMargins(16, 8, 16, 8);
 
   auto* treeColumn = new QVBoxLayout;
-  treeFilter_ =
-      new FilterField(Tr("Filter: kind, title, URL or MIDlet (Escape clears)"), central);
+  treeFilter_ = new FilterField(Tr("Filter: kind, title, URL or MIDlet (Escape clears)"), central);
   treeFilter_->setObjectName(QStringLiteral("TreeFilter"));
   menuTree_ = new MenuTreeView(central);
   menuTree_->setObjectName(QStringLiteral("TreeView1"));
@@ -304,13 +310,13 @@ void MainWindow::BuildWidgets() {
   menuTree_->setModel(model_);
   connect(menuTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
-    // An item selected by an edit (one added, dropped, or undone) shows though the filter
-    // would hide it: the user sees what the edit did.
-    if (current.isValid() && !IsShown(*menuTree_, current)) Reveal(*menuTree_, current);
-    ShowSummary();
-    UpdateStatus();
-    if (preview_) preview_->SetSelection(actions_->SelectedNode());
-  });
+            // An item selected by an edit (one added, dropped, or undone) shows though the filter
+            // would hide it: the user sees what the edit did.
+            if (current.isValid() && !IsShown(*menuTree_, current)) Reveal(*menuTree_, current);
+            ShowSummary();
+            UpdateStatus();
+            if (preview_) preview_->SetSelection(actions_->SelectedNode());
+          });
   connect(treeFilter_, &QLineEdit::textChanged, this, [this](const QString& text) {
     const std::vector<const MenuNode*> matches = FilterTree(*menuTree_, *model_, text);
     // No key may act on an item out of sight: a selection the filter hides gives way to the
@@ -332,8 +338,7 @@ void MainWindow::BuildWidgets() {
   };
   connect(model_, &QAbstractItemModel::rowsInserted, this, refilter);
   connect(model_, &QAbstractItemModel::rowsMoved, this,
-          [refilter](const QModelIndex& from, int first, int last, const QModelIndex& to,
-                     int row) {
+          [refilter](const QModelIndex& from, int first, int last, const QModelIndex& to, int row) {
             // Moved down within their folder, the rows stand before `row` once they left.
             const int at = from == to && row > last ? row - (last - first + 1) : row;
             refilter(to, at, at + last - first);
@@ -367,12 +372,11 @@ void MainWindow::BuildWidgets() {
   summary_->setAccessibleName(Tr("Item summary"));
   kindLabel->setBuddy(kindList_);
   menuTree_->setAccessibleName(Tr("Menu tree"));
-  Explain(menuTree_,
-          Tr("The phone's softkeys and main menu. Double-click or F2 opens an item's "
-                         "properties; right-click for the commands; drag items to move them."));
+  Explain(menuTree_, Tr("The phone's softkeys and main menu. Double-click or F2 opens an item's "
+                        "properties; right-click for the commands; drag items to move them."));
   kindList_->setAccessibleName(Tr("Available mma items"));
   Explain(kindList_, Tr("The kinds of item the active profile knows. Choose one to "
-                                    "add it to the menu or to replace the selected item."));
+                        "add it to the menu or to replace the selected item."));
   treeFilter_->setAccessibleName(Tr("Filter the menu tree"));
   kindFilter_->setAccessibleName(Tr("Filter the available items"));
   summary_->hide();
@@ -402,15 +406,15 @@ void MainWindow::BuildWidgets() {
   // Cut, Copy, Paste, Paste as subitem and Duplicate: in the Edit menu and the tree's menu.
   clipboard_ = new ItemClipboard(*menu_, *actions_, *menuTree_, prompts_, this);
   menuBar()->insertMenu(menuBar()->actions().back(), actions_->ItemMenu());  // before Help
-  comparisons_ = new MenuComparisons(*menu_, *phone_, *actions_, prompts_, appDir_ / "backups", this);
+  comparisons_ =
+      new MenuComparisons(*menu_, *phone_, *actions_, prompts_, appDir_ / "backups", this);
   // File: ... Save as..., Compare with >, Open from phone, Save to phone, Restore phone
   // backup..., Restart Phone ...
   QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"));
   file->insertMenu(PhoneOpen, comparisons_->CompareMenu());
   file->insertAction(PhoneRestart, comparisons_->RestoreBackup());
-  const QList<QAction*> clipboardActions{clipboard_->Cut(), clipboard_->Copy(),
-                                         clipboard_->Paste(), clipboard_->PasteSubitem(),
-                                         clipboard_->Duplicate()};
+  const QList<QAction*> clipboardActions{clipboard_->Cut(), clipboard_->Copy(), clipboard_->Paste(),
+                                         clipboard_->PasteSubitem(), clipboard_->Duplicate()};
   for (QMenu* menu : {editMenu_, actions_->PopupMenu2()}) {
     menu->addSeparator();
     menu->addActions(clipboardActions);
@@ -501,11 +505,10 @@ QString MainWindow::PhonePanelText() const {
 void MainWindow::UpdateStatus() {
   // "Format: 36-byte  Entries: 14", the count leaving out the nine fixed nodes.
   const MenuDocument& doc = menu_->Document();
-  formatPanel_->SetText(menu_->Loaded()
-                            ? Tr("Format: %1-byte  Entries: %2")
-                                  .arg(doc.RecordLength)
-                                  .arg(qlonglong(doc.Tree.Count()) - 9)
-                            : QString());
+  formatPanel_->SetText(menu_->Loaded() ? Tr("Format: %1-byte  Entries: %2")
+                                              .arg(doc.RecordLength)
+                                              .arg(qlonglong(doc.Tree.Count()) - 9)
+                                        : QString());
 }
 
 // TreeView1Click: the summary of the selected item; hidden for "Softkeys" and "Menu Root".
@@ -603,8 +606,7 @@ void MainWindow::BuildView() {
   QAction* expand = view->addAction(Tr("&Expand all"), menuTree_, &QTreeView::expandAll);
   expand->setObjectName(QStringLiteral("ExpandAll"));
   expand->setStatusTip(Tr("Open every folder of the tree"));
-  QAction* collapse =
-      view->addAction(Tr("&Collapse all"), menuTree_, &QTreeView::collapseAll);
+  QAction* collapse = view->addAction(Tr("&Collapse all"), menuTree_, &QTreeView::collapseAll);
   collapse->setObjectName(QStringLiteral("CollapseAll"));
   collapse->setStatusTip(Tr("Close every folder of the tree"));
   view->addSeparator();
@@ -621,10 +623,11 @@ void MainWindow::BuildView() {
     QSettings().setValue(QStringLiteral("preview/pictureFolder"), chosen);
   });
   folder->setObjectName(QStringLiteral("PictureFolder"));
-  folder->setStatusTip(Tr("A folder with a copy of the phone's pictures, shown while no phone is connected"));
+  folder->setStatusTip(
+      Tr("A folder with a copy of the phone's pictures, shown while no phone is connected"));
   const int remembered = QSettings().value(QStringLiteral("view/language"), 1).toInt();
-  SetDisplayLanguage(std::uint8_t(remembered >= 1 && remembered <= int(kLanguageCount) ? remembered
-                                                                                      : 1));
+  SetDisplayLanguage(
+      std::uint8_t(remembered >= 1 && remembered <= int(kLanguageCount) ? remembered : 1));
 }
 
 void MainWindow::SetDisplayLanguage(std::uint8_t languageId) {
@@ -668,8 +671,7 @@ void MainWindow::UpdateCommands() {
   palette.setColor(QPalette::Window, phone.IndicatorGreen ? QColor(0, 255, 0) : QColor(255, 0, 0));
   phoneIndicator_->setPalette(palette);
   // The colour said in words, for those who cannot tell red from green and for screen readers.
-  const QString state = phone.IndicatorGreen ? Tr("Phone connected")
-                                             : Tr("No phone connected");
+  const QString state = phone.IndicatorGreen ? Tr("Phone connected") : Tr("No phone connected");
   phoneIndicator_->setAccessibleName(state);
   phoneIndicator_->setToolTip(state);
   phonePanel_->SetText(QString::fromStdString(phone.StatusText));
@@ -686,8 +688,7 @@ void MainWindow::MenuLoaded() {
 bool MainWindow::MayReplaceMenu() {
   if (!IsModified()) return true;
   switch (prompts_.Choose(
-      this,
-      {TR_NOOP("The menu has unsaved changes. Save them first?"), "", MessageIcon::Question},
+      this, {TR_NOOP("The menu has unsaved changes. Save them first?"), "", MessageIcon::Question},
       {Tr("Save"), Tr("Discard"), Tr("Cancel")})) {
     case 0:
       FileSave1Execute();
@@ -708,8 +709,8 @@ void MainWindow::FileNew1Execute() {
 
 void MainWindow::FileOpen1Execute() {
   if (!MayReplaceMenu()) return;
-  const QString chosen = ChooseFileToOpen(prompts_, this, QStringLiteral("open"),
-                                          Tr("Open"), QString(kAllFiles));
+  const QString chosen =
+      ChooseFileToOpen(prompts_, this, QStringLiteral("open"), Tr("Open"), QString(kAllFiles));
   if (chosen.isEmpty()) return;
   OpenPath(chosen.toStdString());
 }
@@ -743,8 +744,8 @@ void MainWindow::FileSave1Execute() {
   // The file the menu came from is proposed; a new menu or the phone's gets the name last
   // saved, in the folder last saved to.
   const QString proposed = menu_->Source() == QFileInfo(file_).fileName() ? file_ : QString();
-  const QString chosen = ChooseFileToSave(prompts_, this, QStringLiteral("save"),
-                                          Tr("Save as"), QString(kAllFiles), proposed);
+  const QString chosen = ChooseFileToSave(prompts_, this, QStringLiteral("save"), Tr("Save as"),
+                                          QString(kAllFiles), proposed);
   if (chosen.isEmpty()) return;
   try {
     if (auto refusal = menu_->Editor().Save(chosen.toStdString())) {
@@ -820,11 +821,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Unsaved changes: Save runs "Save as"; Cancel, or a save that does not happen (its dialog
   // cancelled, the file refused or not written), keeps the window open with the menu.
   if (IsModified()) {
-    const int choice = prompts_.Choose(
-        this,
-        {TR_NOOP("The menu has unsaved changes. Save them before closing?"), "",
-         MessageIcon::Question},
-        {Tr("Save"), Tr("Discard"), Tr("Cancel")});
+    const int choice =
+        prompts_.Choose(this,
+                        {TR_NOOP("The menu has unsaved changes. Save them before closing?"), "",
+                         MessageIcon::Question},
+                        {Tr("Save"), Tr("Discard"), Tr("Cancel")});
     if (choice == 0) FileSave1Execute();
     if (choice == 2 || (choice == 0 && IsModified())) {
       event->ignore();

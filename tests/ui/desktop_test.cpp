@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolBar>
 #include <QTabWidget>
 #include <QSettings>
 #include <QUndoStack>
@@ -256,6 +257,19 @@ void DesktopTest::itemMenuFollowsTheRules() {
   Q_EMIT item->aboutToShow();
   h.Action("Deleteitem1")->trigger();
   QCOMPARE(w.Editor().Tree().Count(), before - 1);
+
+  // Every button of the tool bar has a picture of its own, theme or none.
+  auto* bar = h.Find<QToolBar>("ToolBar1");
+  std::vector<std::pair<QString, QImage>> pictures;
+  for (QAction* a : bar->actions()) {
+    if (a->isSeparator() || a->objectName().isEmpty()) continue;
+    const QImage image = a->icon().pixmap(24, 24).toImage();
+    QVERIFY2(!image.isNull(), qPrintable(a->objectName()));
+    for (const auto& [other, seen] : pictures)
+      QVERIFY2(seen != image, qPrintable(a->objectName() + QStringLiteral(" looks like ") + other));
+    pictures.emplace_back(a->objectName(), image);
+  }
+  QVERIFY(pictures.size() >= 9);
 }
 
 void DesktopTest::helpOnF1AndWhatsThis() {
