@@ -123,6 +123,9 @@ MainWindow::MainWindow(WindowSetup setup)
   });
   KindsChanged();
   UpdateCommands();
+  // Keys typed first go to the tree, not to the profile selector's text (the first control
+  // of the window).
+  menuTree_->setFocus(Qt::OtherFocusReason);
   setAcceptDrops(true);
   // The preview stands beside the window when the screen has room for both, and the tree
   // widens to show the items' titles and functions beside their names when there is more.
@@ -682,6 +685,8 @@ void MainWindow::MenuLoaded() {
   // A menu is opened to be seen: the softkeys and the main menu's first level show at once.
   for (const auto& top : menu_->Editor().Tree().TopNodes())
     menuTree_->expand(model_->IndexOf(top.get()));
+  // The keys go to the tree, where the item commands' shortcuts act.
+  menuTree_->setFocus(Qt::OtherFocusReason);
   UpdateCommands();
 }
 

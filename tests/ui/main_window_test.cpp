@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -165,13 +166,18 @@ void MainWindowTest::startUpState() {
   QCOMPARE(w.PhonePanelText(), QStringLiteral("Phone: None "));
   QCOMPARE(Indicator(h), QColor(255, 0, 0));
   QVERIFY(h.prompts.shown.empty());  // no phone: silently
+  // Keys go to the tree (where the item commands' keys act), not into the profile's name.
+  auto* tree = h.Find<QTreeView>("TreeView1");
+  QCOMPARE(w.focusWidget(), tree);
 
   // The shortcuts: Ctrl+S does nothing without a menu; Ctrl+N makes one, Ctrl+S saves it.
   w.activateWindow();
   QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
   QVERIFY(h.prompts.shown.empty());
+  h.Find<QLineEdit>("TreeFilter")->setFocus();
   QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
   QCOMPARE(w.Editor().Tree().Count(), std::size_t(9));
+  QCOMPARE(w.focusWidget(), tree);  // the new menu is where the keys go
   QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(h.prompts.Texts("save"), std::vector<std::string>{"Save as"});
   QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
