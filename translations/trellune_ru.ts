@@ -254,6 +254,54 @@
       <translation>Этот пункт не может иметь подпунктов</translation>
     </message>
     <message>
+      <source>Softkeys</source>
+      <translation>Софт-клавиши</translation>
+    </message>
+    <message>
+      <source>Menu Root</source>
+      <translation>Корень меню</translation>
+    </message>
+    <message>
+      <source>Phone: None </source>
+      <translation>Телефон: нет </translation>
+    </message>
+    <message>
+      <source>Phone: modem mode </source>
+      <translation>Телефон: режим модема </translation>
+    </message>
+    <message>
+      <source>Phone: </source>
+      <translation>Телефон: </translation>
+    </message>
+    <message>
+      <source>URL</source>
+      <translation>URL</translation>
+    </message>
+    <message>
+      <source>MIDlet</source>
+      <translation>Мидлет</translation>
+    </message>
+    <message>
+      <source>Send event</source>
+      <translation>Отправка события</translation>
+    </message>
+    <message>
+      <source>Shortcut</source>
+      <translation>Ярлык</translation>
+    </message>
+    <message>
+      <source>Call</source>
+      <translation>Вызов</translation>
+    </message>
+    <message>
+      <source>Send</source>
+      <translation>Отправка</translation>
+    </message>
+    <message>
+      <source>Text</source>
+      <translation>Текст</translation>
+    </message>
+    <message>
       <source>Error initializing P2KAPI library</source>
       <translation>Ошибка инициализации библиотеки P2KAPI</translation>
     </message>
@@ -466,14 +514,6 @@
       <translation>Запуск приложения</translation>
     </message>
     <message>
-      <source>Send event</source>
-      <translation>Отправка события</translation>
-    </message>
-    <message>
-      <source>Shortcut</source>
-      <translation>Ярлык</translation>
-    </message>
-    <message>
       <source>Call/Send</source>
       <translation>Вызов/отправка</translation>
     </message>
@@ -620,14 +660,6 @@
     <message>
       <source>Call a number/Send SMS </source>
       <translation>Вызов номера/отправка SMS </translation>
-    </message>
-    <message>
-      <source>Call</source>
-      <translation>Вызов</translation>
-    </message>
-    <message>
-      <source>Send</source>
-      <translation>Отправка</translation>
     </message>
     <message>
       <source>&amp;Visual</source>

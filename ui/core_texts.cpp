@@ -36,6 +36,20 @@ namespace trellune::ui {
     TR_NOOP("The menu is full: a menu file holds at most 255 records (245 main items)"),
     TR_NOOP("The menu's attached data would exceed the 65,535 bytes a menu file holds"),
     TR_NOOP("This item cannot take subitems"),
+    // The tree's two fixed nodes, and the phone's status panel.
+    TR_NOOP("Softkeys"),
+    TR_NOOP("Menu Root"),
+    TR_NOOP("Phone: None "),
+    TR_NOOP("Phone: modem mode "),
+    TR_NOOP("Phone: "),
+    // An item's function, before its value in the tree.
+    TR_NOOP("URL"),
+    TR_NOOP("MIDlet"),
+    TR_NOOP("Send event"),
+    TR_NOOP("Shortcut"),
+    TR_NOOP("Call"),
+    TR_NOOP("Send"),
+    TR_NOOP("Text"),
     // The phone.
     TR_NOOP("Error initializing P2KAPI library"),
     TR_NOOP("Error getting phone model"),

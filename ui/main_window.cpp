@@ -67,6 +67,16 @@ QIcon ThemeIcon(const QWidget& widget, const char* name, QStyle::StandardPixmap 
   return QIcon::fromTheme(QString::fromLatin1(name), widget.style()->standardIcon(fallback));
 }
 
+// The phone's status in the window's language: its two fixed states, or "Phone: " before
+// the phone's own model and firmware.
+QString ShownPhoneStatus(const std::string& status) {
+  const std::string_view prefix = "Phone: ";
+  if (status == phone::kNoPhoneStatus || status == "Phone: modem mode ") return Tr(status.c_str());
+  if (status.starts_with(prefix))
+    return Tr("Phone: ") + QString::fromStdString(status.substr(prefix.size()));
+  return QString::fromStdString(status);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(WindowSetup setup)
@@ -677,7 +687,7 @@ void MainWindow::UpdateCommands() {
   const QString state = phone.IndicatorGreen ? Tr("Phone connected") : Tr("No phone connected");
   phoneIndicator_->setAccessibleName(state);
   phoneIndicator_->setToolTip(state);
-  phonePanel_->SetText(QString::fromStdString(phone.StatusText));
+  phonePanel_->SetText(ShownPhoneStatus(phone.StatusText));
 }
 
 void MainWindow::MenuLoaded() {

@@ -99,14 +99,20 @@ QVariant MenuTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       switch (index.column()) {
         case kItemColumn:
-          // Node texts are kind names (8-bit, one character a byte) with their prefixes.
+          // Node texts are kind names (8-bit, one character a byte) with their prefixes; the
+          // two fixed nodes' names are the window's own words.
+          if (node == doc.Tree.SoftkeyContainer() || node == doc.Tree.MenuRoot())
+            return Tr(node->Text.c_str());
           return Latin1(node->Text);
         case kTitleColumn:
           return QString::fromStdString(ItemTitle(doc, *node, language_));
         default: {
           // A URL may run to 255 characters: the column shows its start (the tooltip the
           // whole), which also spares the view measuring text it would cut anyway.
-          QString text = QString::fromStdString(ItemFunctionText(doc, *node, language_));
+          const ItemFunctionWords words = ItemFunctionParts(doc, *node, language_);
+          if (words.label.empty()) return QString();
+          QString text = Tr(words.label.c_str()) + QLatin1Char(' ') +
+                         QString::fromStdString(words.value);
           if (text.size() > kShownFunction) text = text.left(kShownFunction - 1) + QChar(0x2026);
           return text;
         }

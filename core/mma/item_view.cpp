@@ -77,41 +77,47 @@ std::string ItemTitle(const MenuDocument& doc, const MenuNode& node, std::uint8_
   return {};
 }
 
-std::string ItemFunctionText(const MenuDocument& doc, const MenuNode& node,
-                             std::uint8_t languageId) {
+ItemFunctionWords ItemFunctionParts(const MenuDocument& doc, const MenuNode& node,
+                               std::uint8_t languageId) {
   const ItemDataBlock* block = BlockOf(doc, node);
   switch (FunctionOf(doc, node)) {
     case ItemFunctionKind::Url:
-      return "URL " + Latin1ToUtf8(EntryOf(block, kUrlLink)->Text.view());
+      return {"URL", Latin1ToUtf8(EntryOf(block, kUrlLink)->Text.view())};
     case ItemFunctionKind::Midlet: {
       const ItemDataEntry* name = EntryOf(block, kMidletName);
       const ItemDataEntry* attribute = EntryOf(block, kMidletAttribute);
-      return "MIDlet " + Latin1ToUtf8(name ? name->Text.view() : attribute->Text.view());
+      return {"MIDlet", Latin1ToUtf8(name ? name->Text.view() : attribute->Text.view())};
     }
     case ItemFunctionKind::SendEvent: {
       char text[16];
       std::snprintf(text, sizeof text, "0x%04X", EntryOf(block, kSendEvent)->Value);
-      return std::string("Send event ") + text;
+      return {"Send event", text};
     }
     case ItemFunctionKind::Shortcut: {
       const auto& bytes = EntryOf(block, kShortcutData)->Shortcut;
       std::string name(bytes.begin(), bytes.end());
       name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
-      return "Shortcut " + Latin1ToUtf8(name);
+      return {"Shortcut", Latin1ToUtf8(name)};
     }
     case ItemFunctionKind::Call:
-      return "Call " + Codes(block);
+      return {"Call", Codes(block)};
     case ItemFunctionKind::Send:
-      return "Send " + Codes(block);
+      return {"Send", Codes(block)};
     case ItemFunctionKind::ShowText: {
       const TitleCell* text = TitleIn(EntryOf(block, kShowText), languageId);
-      return "Text " + (text ? Utf16ToUtf8Lossy(text->Text.view()) : std::string());
+      return {"Text", text ? Utf16ToUtf8Lossy(text->Text.view()) : std::string()};
     }
     case ItemFunctionKind::None:
     case ItemFunctionKind::Folder:
       break;
   }
   return {};
+}
+
+std::string ItemFunctionText(const MenuDocument& doc, const MenuNode& node,
+                             std::uint8_t languageId) {
+  const ItemFunctionWords words = ItemFunctionParts(doc, node, languageId);
+  return words.label.empty() ? std::string() : words.label + " " + words.value;
 }
 
 std::optional<std::string> ItemPicture(const MenuDocument& doc, const MenuNode& node,

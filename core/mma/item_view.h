@@ -24,7 +24,15 @@ std::string ItemTitle(const MenuDocument& doc, const MenuNode& node, std::uint8_
 
 // The item's function in a few words: "URL http://...", "MIDlet Snake", "Shortcut MF-Music",
 // "Call 7, 0, 1", "Send 1", "Send event 0x0102", "Text Hello" (the first text in the
-// language); empty for an item without one.
+// language); empty for an item without one. ItemFunctionParts gives its two parts, the fixed
+// label ("URL", "MIDlet", "Send event", "Shortcut", "Call", "Send", "Text"; empty for none)
+// and the value, so that a window can show the label in its own language.
+struct ItemFunctionWords {
+  std::string label;
+  std::string value;
+};
+ItemFunctionWords ItemFunctionParts(const MenuDocument& doc, const MenuNode& node,
+                               std::uint8_t languageId);
 std::string ItemFunctionText(const MenuDocument& doc, const MenuNode& node,
                              std::uint8_t languageId);
 

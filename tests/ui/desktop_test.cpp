@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTabWidget>
 #include <QSettings>
 #include <QUndoStack>
@@ -374,16 +375,22 @@ void DesktopTest::russianUnderARussianLocale() {
     const char* saveAll;   // CheckBox1
     const char* message;   // a message of the core, as shown
     const char* heading;   // a heading of the user guide
+    const char* noPhone;   // the phone's status panel
+    const char* softkeys;  // the tree's first node
+    const char* function;  // the label of a function in the tree
   } cases[] = {
       {"ru_RU", "ru", "&\u0424\u0430\u0439\u043b",
        "&\u0414\u043e\u0441\u0442\u0443\u043f\u043d\u044b\u0435 \u043f\u0443\u043d\u043a\u0442\u044b mma",
        "\u0421\u043e\u0445\u0440\u0430\u043d\u044f\u0442\u044c \u0432\u0441\u0435 &\u0434\u0430\u043d\u043d\u044b\u0435",
        "\u041e\u0448\u0438\u0431\u043a\u0430 \u0447\u0442\u0435\u043d\u0438\u044f mma_ucp",
-       "\u041f\u0435\u0440\u0432\u044b\u0435 \u0448\u0430\u0433\u0438"},
+       "\u041f\u0435\u0440\u0432\u044b\u0435 \u0448\u0430\u0433\u0438",
+       "\u0422\u0435\u043b\u0435\u0444\u043e\u043d: \u043d\u0435\u0442 ",
+       "\u0421\u043e\u0444\u0442-\u043a\u043b\u0430\u0432\u0438\u0448\u0438",
+       "\u041c\u0438\u0434\u043b\u0435\u0442 Snake"},
       {"C", "", "&File", "&Available mma items", "Save all &data", "Error reading mma_ucp",
-       "First steps"},
+       "First steps", "Phone: None ", "Softkeys", "MIDlet Snake"},
       {"en_GB", "", "&File", "&Available mma items", "Save all &data", "Error reading mma_ucp",
-       "First steps"},
+       "First steps", "Phone: None ", "Softkeys", "MIDlet Snake"},
   };
   for (const Case& c : cases) {
     QCOMPARE(InstallTranslations(QLocale(QString::fromLatin1(c.locale))),
@@ -396,6 +403,14 @@ void DesktopTest::russianUnderARussianLocale() {
       QCOMPARE(h.Find<QLabel>("Label1")->text(), QString::fromUtf8(c.kinds));
       QCOMPARE(h.Find<QCheckBox>("CheckBox1")->text(), QString::fromUtf8(c.saveAll));
       QCOMPARE(DisplayText("Error reading mma_ucp"), QString::fromUtf8(c.message));
+      QCOMPARE(w.PhonePanelText(), QString::fromUtf8(c.noPhone));
+      QVERIFY(w.OpenPath(Demo("menus/mma_ucp_36")));
+      QAbstractItemModel* tree = h.Find<QTreeView>("TreeView1")->model();
+      QCOMPARE(tree->index(0, 0).data().toString(), QString::fromUtf8(c.softkeys));
+      QModelIndexList snake = tree->match(tree->index(0, 0), Qt::DisplayRole, QStringLiteral("~2"),
+                                          1, Qt::MatchRecursive);
+      QVERIFY(!snake.isEmpty());
+      QCOMPARE(snake.front().siblingAtColumn(2).data().toString(), QString::fromUtf8(c.function));
       QTest::keyClick(&w, Qt::Key_F1);
       auto* help = w.findChild<HelpWindow*>(QStringLiteral("HelpWindow"));
       QVERIFY(help && help->Text()->toPlainText().contains(QString::fromUtf8(c.heading)));
