@@ -1,19 +1,15 @@
 #include "main_window.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,7 +32,6 @@
 #include "help_window.h"
 #include "io/file_io.h"
 #include "item_clipboard.h"
-#include "itemdata/language_table.h"
 #include "menu_comparisons.h"
 #include "menu_tree_model.h"
 #include "menu_tree_view.h"
@@ -50,9 +45,10 @@
 #include "qt_text.h"
 #include "remembered.h"
 #include "save_options.h"
-#include "status_panel.h"
 #include "tree_filter.h"
 #include "user_prompts.h"
+#include "view_menu.h"
+#include "window_status.h"
 
 namespace trellune::ui {
 namespace fs = std::filesystem;
@@ -65,16 +61,6 @@ const char* const kCaption = "Trellune v.0.21 [fix]";
 // An icon of the desktop's theme by its usual name, else the style's own.
 QIcon ThemeIcon(const QWidget& widget, const char* name, QStyle::StandardPixmap fallback) {
   return QIcon::fromTheme(QString::fromLatin1(name), widget.style()->standardIcon(fallback));
-}
-
-// The phone's status in the window's language: its two fixed states, or "Phone: " before
-// the phone's own model and firmware.
-QString ShownPhoneStatus(const std::string& status) {
-  const std::string_view prefix = "Phone: ";
-  if (status == phone::kNoPhoneStatus || status == "Phone: modem mode ") return Tr(status.c_str());
-  if (status.starts_with(prefix))
-    return Tr("Phone: ") + QString::fromStdString(status.substr(prefix.size()));
-  return QString::fromStdString(status);
 }
 
 }  // namespace
@@ -104,7 +90,7 @@ MainWindow::MainWindow(WindowSetup setup)
         });
   };
   hooks.mayReplaceMenu = [this] { return MayReplaceMenu(); };
-  hooks.status = [this](const QString& text) { ShowStatusMessage(text); };
+  hooks.status = [this](const QString& text) { status_->ShowMessage(text); };
   hooks.errorHint = std::move(setup.phoneErrorHint);
   phone_ = new PhoneController(std::move(setup.phone), *sleeper, *progress_, *menu_, prompts_,
                                appDir_, this, std::move(hooks));
@@ -113,9 +99,13 @@ MainWindow::MainWindow(WindowSetup setup)
 
   BuildActions();
   BuildWidgets();
-  BuildStatusBar();
-  BuildPreview();
-  BuildView();
+  status_ = new WindowStatus(*statusBar());
+  view_ = new ViewMenu(*this, *menu_, *pictures_, *menuTree_, *model_, prompts_);
+  menuBar()->insertMenu(menuBar()->actions().back(), view_->Menu());  // before Help
+  connect(&view_->Preview(), &PhonePreview::Activated, this, [this](const MenuNode* node) {
+    actions_->SelectNode(node);
+    menuTree_->scrollTo(model_->IndexOf(node));
+  });
   menu_->Editor().AddListener(this);
   connect(phone_, &PhoneController::Changed, this, [this] {
     // Another phone, or none: its pictures are read again.
@@ -125,7 +115,7 @@ MainWindow::MainWindow(WindowSetup setup)
     }
     UpdateCommands();
   });
-  connect(menu_, &OpenMenu::ModifiedChanged, this, &MainWindow::UpdateModifiedPanel);
+  connect(menu_, &OpenMenu::ModifiedChanged, this, [this] { status_->SetModified(IsModified()); });
   connect(menu_, &OpenMenu::ModifiedChanged, this, &MainWindow::UpdateTitle);
   connect(menu_, &OpenMenu::SourceChanged, this, &MainWindow::UpdateTitle);
   connect(menu_, &OpenMenu::Focus, this, [this](const MenuNode* node) {
@@ -139,11 +129,12 @@ MainWindow::MainWindow(WindowSetup setup)
   setAcceptDrops(true);
   // The preview stands beside the window when the screen has room for both, and the tree
   // widens to show the items' titles and functions beside their names when there is more.
-  const int previewWidth = previewDock_->sizeHint().width();
+  QDockWidget* previewDock = view_->PreviewDock();
+  const int previewWidth = previewDock->sizeHint().width();
   const QScreen* screen = this->screen();
   const int available = screen ? screen->availableGeometry().width() - 40 : 0;
   const bool room = available >= 462 + previewWidth;
-  previewDock_->setVisible(room);
+  previewDock->setVisible(room);
   const int wider = std::clamp(available - 462 - (room ? previewWidth : 0), 0, 300);
   resize(462 + wider + (room ? previewWidth : 0), 512);
   // The place, size and docks the user left the window with, from the last run.
@@ -159,7 +150,7 @@ MainWindow::~MainWindow() {
   // that follows it goes before it.
   menuTree_->setModel(nullptr);
   delete model_;
-  delete preview_;
+  delete view_;
   delete profileSelector_;
   delete options_;
   delete clipboard_;
@@ -328,7 +319,7 @@ void MainWindow::BuildWidgets() {
             if (current.isValid() && !IsShown(*menuTree_, current)) Reveal(*menuTree_, current);
             ShowSummary();
             UpdateStatus();
-            if (preview_) preview_->SetSelection(actions_->SelectedNode());
+            if (view_) view_->Preview().SetSelection(actions_->SelectedNode());
           });
   connect(treeFilter_, &QLineEdit::textChanged, this, [this](const QString& text) {
     const std::vector<const MenuNode*> matches = FilterTree(*menuTree_, *model_, text);
@@ -441,37 +432,6 @@ void MainWindow::BuildWidgets() {
   });
 }
 
-void MainWindow::BuildStatusBar() {
-  QStatusBar* bar = statusBar();
-  bar->setObjectName(QStringLiteral("StatusBar1"));
-  bar->setSizeGripEnabled(false);
-  formatPanel_ = new StatusPanel(150, bar, StatusPanel::Fit::KeepWhole);
-  formatPanel_->setObjectName(QStringLiteral("StatusBar1Panel0"));
-  phonePanel_ = new StatusPanel(100, bar);
-  phonePanel_->setObjectName(QStringLiteral("StatusBar1Panel1"));
-  phonePanel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  modifiedPanel_ = new StatusPanel(0, bar, StatusPanel::Fit::KeepWhole);
-  modifiedPanel_->setObjectName(QStringLiteral("StatusBar1Panel2"));
-  // A command's message stands for a while where the format and "Modified" stand.
-  messagePanel_ = new StatusPanel(150, bar);
-  messagePanel_->setObjectName(QStringLiteral("StatusBar1Message"));
-  messagePanel_->hide();
-  messageTimer_ = new QTimer(this);
-  messageTimer_->setSingleShot(true);
-  connect(messageTimer_, &QTimer::timeout, this, [this] { ShowStatusMessage({}); });
-  phoneIndicator_ = new QFrame(bar);
-  phoneIndicator_->setObjectName(QStringLiteral("Shape1"));
-  phoneIndicator_->setFixedSize(43, 17);
-  phoneIndicator_->setFrameShape(QFrame::Box);
-  phoneIndicator_->setAutoFillBackground(true);
-  phoneIndicator_->setAccessibleName(Tr("No phone connected"));
-  bar->addWidget(formatPanel_);
-  bar->addWidget(modifiedPanel_);
-  bar->addWidget(messagePanel_, 1);
-  bar->addPermanentWidget(phonePanel_);
-  bar->addPermanentWidget(phoneIndicator_);
-}
-
 // --- the status bar, the summary ---
 
 // "mma_ucp[*] — Trellune v.0.21 [fix]": the file first, so two windows are told apart in the
@@ -484,44 +444,29 @@ void MainWindow::UpdateTitle() {
   setWindowModified(IsModified());
 }
 
-void MainWindow::UpdateModifiedPanel() {
-  modifiedPanel_->SetText(IsModified() ? Tr("Modified") : QString());
-}
-
-void MainWindow::ShowStatusMessage(const QString& text) {
-  messagePanel_->SetText(text);
-  messagePanel_->setVisible(!text.isEmpty());
-  formatPanel_->setVisible(text.isEmpty());
-  modifiedPanel_->setVisible(text.isEmpty());
-  if (text.isEmpty())
-    messageTimer_->stop();
-  else
-    messageTimer_->start(20000);
-}
-
 QString MainWindow::StatusMessage() const {
-  return messagePanel_->isVisibleTo(statusBar()) ? messagePanel_->FullText() : QString();
+  return status_->Message();
 }
 
 QString MainWindow::FormatPanelText() const {
-  return formatPanel_->FullText();
+  return status_->FormatText();
 }
 
 QString MainWindow::ModifiedPanelText() const {
-  return modifiedPanel_->FullText();
+  return status_->ModifiedText();
 }
 
 QString MainWindow::PhonePanelText() const {
-  return phonePanel_->FullText();
+  return status_->PhoneText();
 }
 
 void MainWindow::UpdateStatus() {
   // "Format: 36-byte  Entries: 14", the count leaving out the nine fixed nodes.
   const MenuDocument& doc = menu_->Document();
-  formatPanel_->SetText(menu_->Loaded() ? Tr("Format: %1-byte  Entries: %2")
-                                              .arg(doc.RecordLength)
-                                              .arg(qlonglong(doc.Tree.Count()) - 9)
-                                        : QString());
+  status_->SetFormat(menu_->Loaded() ? Tr("Format: %1-byte  Entries: %2")
+                                           .arg(doc.RecordLength)
+                                           .arg(qlonglong(doc.Tree.Count()) - 9)
+                                     : QString());
 }
 
 // TreeView1Click: the summary of the selected item; hidden for "Softkeys" and "Menu Root".
@@ -568,88 +513,6 @@ void MainWindow::KindsChanged() {
   FilterKinds(*kindList_, kindFilter_->text());
 }
 
-// --- the view ---
-
-void MainWindow::BuildPreview() {
-  previewDock_ = new QDockWidget(Tr("Phone preview"), this);
-  previewDock_->setObjectName(QStringLiteral("PhonePreviewDock"));
-  auto* holder = new QWidget(previewDock_);
-  auto* layout = new QVBoxLayout(holder);
-  auto* mode = new QComboBox(holder);
-  mode->setObjectName(QStringLiteral("PreviewMode"));
-  mode->setAccessibleName(Tr("Preview layout"));
-  mode->addItems({Tr("Icon grid"), Tr("List")});
-  preview_ = new PhonePreview(*menu_, *pictures_, holder);
-  layout->addWidget(mode);
-  layout->addWidget(preview_, 0, Qt::AlignHCenter);
-  layout->addStretch(1);
-  previewDock_->setWidget(holder);
-  addDockWidget(Qt::RightDockWidgetArea, previewDock_);
-  QSettings settings;
-  const int remembered = settings.value(QStringLiteral("preview/mode"), 0).toInt();
-  mode->setCurrentIndex(remembered == 1 ? 1 : 0);
-  preview_->SetMode(remembered == 1 ? PhonePreview::Mode::List : PhonePreview::Mode::Grid);
-  connect(mode, &QComboBox::currentIndexChanged, this, [this](int index) {
-    preview_->SetMode(index == 1 ? PhonePreview::Mode::List : PhonePreview::Mode::Grid);
-    QSettings().setValue(QStringLiteral("preview/mode"), index);
-  });
-  connect(preview_, &PhonePreview::Activated, this, [this](const MenuNode* node) {
-    actions_->SelectNode(node);
-    menuTree_->scrollTo(model_->IndexOf(node));
-  });
-  pictures_->SetFolder(settings.value(QStringLiteral("preview/pictureFolder")).toString());
-}
-
-void MainWindow::BuildView() {
-  QMenu* view = new QMenu(Tr("&View"), this);
-  view->setObjectName(QStringLiteral("View1"));
-  menuBar()->insertMenu(menuBar()->actions().back(), view);  // before Help
-  QMenu* languageMenu = view->addMenu(Tr("Display &language"));
-  languageMenu->setObjectName(QStringLiteral("DisplayLanguage"));
-  languages_ = new QActionGroup(this);
-  for (const LanguageRow& row : LanguageTable()) {
-    QAction* a = languageMenu->addAction(Latin1(row.name));
-    a->setCheckable(true);
-    a->setData(int(row.id));
-    languages_->addAction(a);
-  }
-  connect(languages_, &QActionGroup::triggered, this,
-          [this](QAction* a) { SetDisplayLanguage(std::uint8_t(a->data().toInt())); });
-  view->addSeparator();
-  QAction* expand = view->addAction(Tr("&Expand all"), menuTree_, &QTreeView::expandAll);
-  expand->setObjectName(QStringLiteral("ExpandAll"));
-  expand->setStatusTip(Tr("Open every folder of the tree"));
-  QAction* collapse = view->addAction(Tr("&Collapse all"), menuTree_, &QTreeView::collapseAll);
-  collapse->setObjectName(QStringLiteral("CollapseAll"));
-  collapse->setStatusTip(Tr("Close every folder of the tree"));
-  view->addSeparator();
-  QAction* preview = previewDock_->toggleViewAction();
-  preview->setText(Tr("Phone &preview"));
-  preview->setObjectName(QStringLiteral("PhonePreviewToggle"));
-  preview->setStatusTip(Tr("Show or hide the phone's screen for the selection"));
-  view->addAction(preview);
-  QAction* folder = view->addAction(Tr("Picture &folder..."), this, [this] {
-    const QString chosen = prompts_.FolderName(
-        this, Tr("Folder with a copy of the phone's pictures"), pictures_->Folder());
-    if (chosen.isEmpty()) return;
-    pictures_->SetFolder(chosen);
-    QSettings().setValue(QStringLiteral("preview/pictureFolder"), chosen);
-  });
-  folder->setObjectName(QStringLiteral("PictureFolder"));
-  folder->setStatusTip(
-      Tr("A folder with a copy of the phone's pictures, shown while no phone is connected"));
-  const int remembered = QSettings().value(QStringLiteral("view/language"), 1).toInt();
-  SetDisplayLanguage(
-      std::uint8_t(remembered >= 1 && remembered <= int(kLanguageCount) ? remembered : 1));
-}
-
-void MainWindow::SetDisplayLanguage(std::uint8_t languageId) {
-  model_->SetDisplayLanguage(languageId);
-  preview_->SetDisplayLanguage(languageId);
-  for (QAction* a : languages_->actions()) a->setChecked(a->data().toInt() == languageId);
-  QSettings().setValue(QStringLiteral("view/language"), int(languageId));
-}
-
 // --- commands ---
 
 // A phone whose firmware has no profile: which one was looked for, where, what it costs, and
@@ -680,14 +543,7 @@ void MainWindow::UpdateCommands() {
   if (comparisons_) comparisons_->Update();
   PhoneConnect->setVisible(phone_->Connection().ModemPhoneWaiting());
   kindList_->setEnabled(kindListEnabled_);
-  QPalette palette = phoneIndicator_->palette();
-  palette.setColor(QPalette::Window, phone.IndicatorGreen ? QColor(0, 255, 0) : QColor(255, 0, 0));
-  phoneIndicator_->setPalette(palette);
-  // The colour said in words, for those who cannot tell red from green and for screen readers.
-  const QString state = phone.IndicatorGreen ? Tr("Phone connected") : Tr("No phone connected");
-  phoneIndicator_->setAccessibleName(state);
-  phoneIndicator_->setToolTip(state);
-  phonePanel_->SetText(ShownPhoneStatus(phone.StatusText));
+  status_->SetPhone(phone);
 }
 
 void MainWindow::MenuLoaded() {

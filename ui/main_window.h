@@ -17,11 +17,11 @@
 #include "p2k_api.h"
 #include "phone_controller.h"
 #include "tree_actions.h"
+#include "view_menu.h"
 
 class QAction;
 class QActionGroup;
 class QDockWidget;
-class QFrame;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -45,7 +45,8 @@ class OpenMenu;
 class ProfileSelector;
 class ProgressWindow;
 class SaveOptions;
-class StatusPanel;
+class ViewMenu;
+class WindowStatus;
 class UserPrompts;
 
 struct WindowSetup {
@@ -70,7 +71,7 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   ProgressWindow& Progress() { return *progress_; }
   TreeActions& Actions() { return *actions_; }
   MenuTreeModel& Model() { return *model_; }
-  PhonePreview& Preview() { return *preview_; }
+  PhonePreview& Preview() { return view_->Preview(); }
   PictureCache& Pictures() { return *pictures_; }
   const std::filesystem::path& MenuTempFile() const { return phone_->MenuTempFile(); }
   const std::filesystem::path& MidletTempFile() const { return phone_->MidletTempFile(); }
@@ -127,7 +128,7 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   QString StatusMessage() const;
 
   // The language titles are shown in (View > Display language), remembered between runs.
-  void SetDisplayLanguage(std::uint8_t languageId);
+  void SetDisplayLanguage(std::uint8_t languageId) { view_->SetDisplayLanguage(languageId); }
 
  Q_SIGNALS:
   void StartedUp();
@@ -141,20 +142,15 @@ class MainWindow : public QMainWindow, private MenuEditListener {
  private:
   void BuildActions();
   void BuildWidgets();
-  void BuildStatusBar();
-  void BuildView();
-  void BuildPreview();
   void StartUp();
   // Before New, Open and Open from phone replace a menu with unsaved changes: Save, Discard
   // or Cancel. False when the menu is to stay.
   bool MayReplaceMenu();
   void MenuLoaded();
   void UpdateCommands();
-  void UpdateModifiedPanel();
   void UpdateTitle();
   void OpenRecent(const QString& path);
   void OfferProfileFor(const std::string& firmwareId);
-  void ShowStatusMessage(const QString& text);
   void ShowSummary();
   void UpdateStatus();
 
@@ -208,18 +204,11 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   KindListBox* kindList_ = nullptr;             // ComboBox1
   QPlainTextEdit* summary_ = nullptr;           // TntMemo1
   SaveOptions* options_ = nullptr;              // RadioGroup1, RadioGroup2
-  StatusPanel* formatPanel_ = nullptr;          // StatusBar1, panel 0
-  StatusPanel* phonePanel_ = nullptr;           // StatusBar1, panel 1
-  StatusPanel* modifiedPanel_ = nullptr;        // "Modified" while the menu is unsaved
-  StatusPanel* messagePanel_ = nullptr;         // a command's message, in place of the two above
-  QTimer* messageTimer_ = nullptr;
-  QFrame* phoneIndicator_ = nullptr;  // Shape1
+  WindowStatus* status_ = nullptr;              // StatusBar1, Shape1
   PictureCache* pictures_ = nullptr;
-  PhonePreview* preview_ = nullptr;
-  QDockWidget* previewDock_ = nullptr;
+  ViewMenu* view_ = nullptr;
   FilterField* treeFilter_ = nullptr;
   FilterField* kindFilter_ = nullptr;
-  QActionGroup* languages_ = nullptr;
   bool phoneConnected_ = false;  // as the pictures were last read
 };
 

@@ -1,0 +1,95 @@
+#include "window_status.h"
+
+#include <QFrame>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "qt_text.h"
+#include "status_panel.h"
+
+namespace trellune::ui {
+
+WindowStatus::WindowStatus(QStatusBar& bar) : QObject(&bar), bar_(bar) {
+  bar.setObjectName(QStringLiteral("StatusBar1"));
+  bar.setSizeGripEnabled(false);
+  format_ = new StatusPanel(150, &bar, StatusPanel::Fit::KeepWhole);
+  format_->setObjectName(QStringLiteral("StatusBar1Panel0"));
+  phone_ = new StatusPanel(100, &bar);
+  phone_->setObjectName(QStringLiteral("StatusBar1Panel1"));
+  phone_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  modified_ = new StatusPanel(0, &bar, StatusPanel::Fit::KeepWhole);
+  modified_->setObjectName(QStringLiteral("StatusBar1Panel2"));
+  message_ = new StatusPanel(150, &bar);
+  message_->setObjectName(QStringLiteral("StatusBar1Message"));
+  message_->hide();
+  messageTimer_ = new QTimer(this);
+  messageTimer_->setSingleShot(true);
+  connect(messageTimer_, &QTimer::timeout, this, [this] { ShowMessage({}); });
+  indicator_ = new QFrame(&bar);
+  indicator_->setObjectName(QStringLiteral("Shape1"));
+  indicator_->setFixedSize(43, 17);
+  indicator_->setFrameShape(QFrame::Box);
+  indicator_->setAutoFillBackground(true);
+  indicator_->setAccessibleName(Tr("No phone connected"));
+  bar.addWidget(format_);
+  bar.addWidget(modified_);
+  bar.addWidget(message_, 1);
+  bar.addPermanentWidget(phone_);
+  bar.addPermanentWidget(indicator_);
+}
+
+void WindowStatus::SetFormat(const QString& text) {
+  format_->SetText(text);
+}
+
+void WindowStatus::SetModified(bool modified) {
+  modified_->SetText(modified ? Tr("Modified") : QString());
+}
+
+void WindowStatus::SetPhone(const phone::PhoneIndicators& phone) {
+  QPalette palette = indicator_->palette();
+  palette.setColor(QPalette::Window, phone.IndicatorGreen ? QColor(0, 255, 0) : QColor(255, 0, 0));
+  indicator_->setPalette(palette);
+  // The colour said in words, for those who cannot tell red from green and for screen readers.
+  const QString state = phone.IndicatorGreen ? Tr("Phone connected") : Tr("No phone connected");
+  indicator_->setAccessibleName(state);
+  indicator_->setToolTip(state);
+  phone_->SetText(ShownPhoneStatus(phone.StatusText));
+}
+
+void WindowStatus::ShowMessage(const QString& text) {
+  message_->SetText(text);
+  message_->setVisible(!text.isEmpty());
+  format_->setVisible(text.isEmpty());
+  modified_->setVisible(text.isEmpty());
+  if (text.isEmpty())
+    messageTimer_->stop();
+  else
+    messageTimer_->start(20000);
+}
+
+QString WindowStatus::FormatText() const {
+  return format_->FullText();
+}
+
+QString WindowStatus::ModifiedText() const {
+  return modified_->FullText();
+}
+
+QString WindowStatus::PhoneText() const {
+  return phone_->FullText();
+}
+
+QString WindowStatus::Message() const {
+  return message_->isVisibleTo(&bar_) ? message_->FullText() : QString();
+}
+
+QString ShownPhoneStatus(const std::string& status) {
+  const std::string_view prefix = "Phone: ";
+  if (status == phone::kNoPhoneStatus || status == "Phone: modem mode ") return Tr(status.c_str());
+  if (status.starts_with(prefix))
+    return Tr("Phone: ") + QString::fromStdString(status.substr(prefix.size()));
+  return QString::fromStdString(status);
+}
+
+}  // namespace trellune::ui
