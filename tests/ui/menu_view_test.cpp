@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <set>
 
+#include "core/item_views_menu.h"
 #include "item_icons.h"
 #include "menu_tree_model.h"
 #include "open_menu.h"
@@ -32,36 +33,7 @@ using namespace trellune::ui::test;
 
 namespace {
 
-// Softkeys [0..7] with a smart key titled "Memo"; Menu Root [8] with one main item per
-// function [9..15], a custom item titled only in German [16] and a folder [17] of one item
-// [18]: nine entries, one grid page. (The URL's slashes are escaped for JSON: Qt's moc reads
-// "//" in a raw string as the start of a comment.)
-const char* const kMenu = R"({
-  "softkeys": {"name": "Container", "items": [
-    {"name": "PhoneBook"}, {"name": "Message"}, {"name": "RecentCall"}, {"name": "Mutilmedia"},
-    {"name": "AlarmClock"}, {"name": "MMRingStyle"},
-    {"name": "VoiceRecord", "data": [{"type": "SoftkeyTitles",
-                                      "titles": [{"language": 1, "text": "Memo"}]}]}]},
-  "menuRoot": {"name": "MenuRoot", "items": [
-    {"name": "~1", "itemType": 3, "data": [
-      {"type": "MenuTitles", "titles": [{"language": 1, "text": "Weather"},
-                                        {"language": 7, "text": "Wetter"}]},
-      {"type": "IconFile", "iconKind": 3, "path": "/a/mobile/picture/weather.gif"},
-      {"type": "IconFile", "iconKind": 2, "path": "/a/mobile/picture/w16.gif"},
-      {"type": "UrlLink", "text": "http:\/\/weather.example"}]},
-    {"name": "~2", "itemType": 6, "data": [
-      {"type": "MidletAttribute", "text": "Snake, /s.png, a.Snake"},
-      {"type": "MidletName", "text": "Snake"}]},
-    {"name": "MF-Music", "itemType": 9, "data": [{"type": "ShortcutData", "text": "MF-Music"}]},
-    {"name": "Settings", "itemType": 4, "data": [{"type": "CallSendCode1", "value": 7},
-                                                 {"type": "CallSendCode3", "value": 1}]},
-    {"name": "Tools", "itemType": 5, "data": [{"type": "CallSendCode2", "value": 3}]},
-    {"name": "Camera", "itemType": 8, "data": [{"type": "SendEvent", "value": 258}]},
-    {"name": "Notes", "itemType": 7, "data": [
-      {"type": "ShowText", "titles": [{"language": 7, "text": "Hallo"},
-                                      {"language": 1, "text": "Hello"}]}]},
-    {"name": "~3", "data": [{"type": "MenuTitles", "titles": [{"language": 7, "text": "Nur"}]}]},
-    {"name": "Games", "itemType": 1, "items": [{"name": "Radio"}]}]}})";
+
 
 QByteArray Png(QColor color) {
   QImage image(20, 20, QImage::Format_RGB32);
@@ -88,7 +60,7 @@ struct Menu {
         }),
         model(menu) {
     menu.Editor().NewMenu();
-    menu.Editor().ImportJson(Json::parse(kMenu));
+    menu.Editor().ImportJson(Json::parse(trellune::test::kItemViewsMenu));
     menu.History().clear();
     model.SetPictures(&pictures);
   }
@@ -212,7 +184,7 @@ void MenuViewTest::picturesFromALocalFolder() {
   }
   OpenMenu menu;
   menu.Editor().NewMenu();
-  menu.Editor().ImportJson(Json::parse(kMenu));
+  menu.Editor().ImportJson(Json::parse(trellune::test::kItemViewsMenu));
   PictureCache noPhone([](const QString&) { return std::optional<QByteArray>(); });
   MenuTreeModel model(menu);
   model.SetPictures(&noPhone);
