@@ -39,7 +39,8 @@ void Edit200(OpenMenu& menu) {
       });
     } else if (i < 150) {
       const MenuNode* node = main();
-      menu.Step("Modify item", [&] { editor.ApplyItemProperties(node, FullMenuProperties(node, i)); });
+      menu.Step("Modify item",
+                [&] { editor.ApplyItemProperties(node, FullMenuProperties(node, i)); });
     } else if (i < 175) {
       const MenuNode* node = main();
       menu.Step("Replace", [&] { editor.Replace(node, radio); });
@@ -81,7 +82,8 @@ void UndoRedo(benchmark::State& state, int kind) {
       menu.Step("Move", [&] { editor.MoveDown(node); });
       break;
     case 1:
-      menu.Step("Modify item", [&] { editor.ApplyItemProperties(node, FullMenuProperties(node, 1)); });
+      menu.Step("Modify item",
+                [&] { editor.ApplyItemProperties(node, FullMenuProperties(node, 1)); });
       break;
     default:
       menu.Step("Delete item", [&] { editor.Delete(editor.Tree().NodeAt(kFirstMainPosition)); });

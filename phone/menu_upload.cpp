@@ -96,9 +96,8 @@ std::vector<BackupEntry> ListBackups(const fs::path& backupDir) {
     // mma_ucp-YYYYMMDD-HHMMSS[-N]
     const std::string stamp = name.substr(8);
     if (stamp.size() >= 15 && stamp[8] == '-')
-      entry.when = stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) +
-                   " " + stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" +
-                   stamp.substr(13, 2);
+      entry.when = stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
+                   stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
     std::ifstream label(file.path().string() + ".txt");
     for (std::string line; std::getline(label, line);) {
       if (line.starts_with("phone: ")) entry.label.phone = line.substr(7);

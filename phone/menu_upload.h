@@ -55,7 +55,7 @@ std::filesystem::path KeepBackup(const std::filesystem::path& backupDir,
 // A backup of the phone's menu as a list shows it.
 struct BackupEntry {
   std::filesystem::path path;
-  std::string when;  // "2026-12-11 15:30:00", from its name
+  std::string when;   // "2026-12-11 15:30:00", from its name
   BackupLabel label;  // empty where no label was kept
   std::uintmax_t size = 0;
 };

@@ -17,12 +17,11 @@ BackupsDialog::BackupsDialog(std::vector<phone::BackupEntry> entries, const QStr
   setObjectName(QStringLiteral("BackupList"));
   setWindowTitle(Tr("Backups of the phone's menu"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(
-      Tr("The phone's menu as it was before each write to the phone:"), this));
+  layout->addWidget(
+      new QLabel(Tr("The phone's menu as it was before each write to the phone:"), this));
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("BackupEntries"));
-  list_->setHeaderLabels({Tr("Date"), Tr("Phone"),
-                          Tr("Firmware"), Tr("File")});
+  list_->setHeaderLabels({Tr("Date"), Tr("Phone"), Tr("Firmware"), Tr("File")});
   list_->setRootIsDecorated(false);
   list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   for (const phone::BackupEntry& e : entries_) {

@@ -16,8 +16,7 @@ namespace trellune::ui {
 class BackupsDialog : public QDialog {
   Q_OBJECT
  public:
-  BackupsDialog(std::vector<phone::BackupEntry> entries, const QString& action,
-                QWidget* parent);
+  BackupsDialog(std::vector<phone::BackupEntry> entries, const QString& action, QWidget* parent);
   // The backup selected; empty when none is.
   std::filesystem::path Chosen() const;
   // Selects the backup at `row` of the list (0: the newest).

@@ -24,14 +24,12 @@ QString DescribeCountsText(const DifferenceCounts& counts) {
     const char* later;  // a part after the first
   };
   const Part parts[] = {
-      {counts.added, TR_NOOP("1 item added"), TR_NOOP("%1 items added"),
-       TR_NOOP("%1 added")},
+      {counts.added, TR_NOOP("1 item added"), TR_NOOP("%1 items added"), TR_NOOP("%1 added")},
       {counts.removed, TR_NOOP("1 item removed"), TR_NOOP("%1 items removed"),
        TR_NOOP("%1 removed")},
       {counts.changed, TR_NOOP("1 item changed"), TR_NOOP("%1 items changed"),
        TR_NOOP("%1 changed")},
-      {counts.moved, TR_NOOP("1 item moved"), TR_NOOP("%1 items moved"),
-       TR_NOOP("%1 moved")}};
+      {counts.moved, TR_NOOP("1 item moved"), TR_NOOP("%1 items moved"), TR_NOOP("%1 moved")}};
   QStringList text;
   for (const Part& p : parts) {
     if (!p.n) continue;
@@ -112,8 +110,7 @@ void CompareWindow::Build(const QString& beforeName, const QString& afterName) {
   afterTree_ = tree("CompareAfter", afterName);
   list_ = new QTreeWidget(split);
   list_->setObjectName(QStringLiteral("CompareDifferences"));
-  list_->setHeaderLabels({Tr("Change"), Tr("Item"),
-                          Tr("Details")});
+  list_->setHeaderLabels({Tr("Change"), Tr("Item"), Tr("Details")});
   list_->setRootIsDecorated(false);
   list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);

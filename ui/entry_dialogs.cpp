@@ -64,8 +64,7 @@ EntryDialog::EntryDialog(Kind kind, QWidget* owner) : QDialog(owner), kind_(kind
   languages_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   for (const LanguageRow& row : LanguageTable()) languages_->addItem(Latin1(row.name));
   layout->addWidget(languages_);
-  layout->addWidget(
-      new QLabel(name ? Tr("Type in new name") : Tr("Type in text"), this));
+  layout->addWidget(new QLabel(name ? Tr("Type in new name") : Tr("Type in text"), this));
   if (name) {
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("Name"));

@@ -29,7 +29,8 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), text_(new QTextBrowser(
   for (QString& line : lines) {
     if (!line.startsWith(QLatin1Char('#'))) continue;
     const qsizetype level = line.indexOf(QLatin1Char(' '));
-    if (level > 0) line = line.left(level + 1) + Tr(line.mid(level + 1).trimmed().toUtf8().constData());
+    if (level > 0)
+      line = line.left(level + 1) + Tr(line.mid(level + 1).trimmed().toUtf8().constData());
   }
   text_->setMarkdown(lines.join(QLatin1Char('\n')));
   text_->setAccessibleName(Tr("User guide"));

@@ -77,10 +77,9 @@ ItemClipboard::ItemClipboard(OpenMenu& menu, TreeActions& actions, MenuTreeView&
                        QKeySequence(QStringLiteral("Ctrl+Shift+V")),
                        Tr("Put the copied item as the last subitem of the selected one"),
                        [this] { PasteAtSelected(PastePlacement::LastSubitem); });
-  duplicate_ = make("EditDuplicate1", Tr("Dupl&icate"), "edit-copy",
-                    QKeySequence(QStringLiteral("Ctrl+D")),
-                    Tr("Put a copy of the selected item just after it"),
-                    &ItemClipboard::DuplicateSelected);
+  duplicate_ =
+      make("EditDuplicate1", Tr("Dupl&icate"), "edit-copy", QKeySequence(QStringLiteral("Ctrl+D")),
+           Tr("Put a copy of the selected item just after it"), &ItemClipboard::DuplicateSelected);
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ItemClipboard::Update);
   connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this,
           &ItemClipboard::Update);
@@ -118,8 +117,7 @@ void ItemClipboard::CutSelected() {
 
 void ItemClipboard::PasteAtSelected(PastePlacement placement) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (!actions_.SelectedNode() || !data || !data->hasFormat(QString::fromLatin1(kItemMime)))
-    return;
+  if (!actions_.SelectedNode() || !data || !data->hasFormat(QString::fromLatin1(kItemMime))) return;
   Subtree nodes;
   try {
     nodes = SubtreeOfMimeData(*data, menu_.Document());
@@ -128,8 +126,7 @@ void ItemClipboard::PasteAtSelected(PastePlacement placement) {
                        .arg(QString::fromStdString(error.what()))
                        .toStdString());
   }
-  PutIn(placement == PastePlacement::LastSubitem ? Tr("Paste as subitem")
-                                                 : Tr("Paste item"),
+  PutIn(placement == PastePlacement::LastSubitem ? Tr("Paste as subitem") : Tr("Paste item"),
         placement, std::move(nodes));
 }
 

@@ -51,10 +51,10 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 
 // The item data's own labels, which the dialog shows through Tr: listed for the translations.
 [[maybe_unused]] const char* const kItemDataLabels[] = {
-    TR_NOOP("[None]"),        TR_NOOP("URL link"),      TR_NOOP("Application start"),
-    TR_NOOP("Send event"),    TR_NOOP("Shortcut"),      TR_NOOP("Call/Send"),
-    TR_NOOP("Show text"),     TR_NOOP("Animated icon"), TR_NOOP("Static icon"),
-    TR_NOOP("List icon"),     TR_NOOP("Code 0x12 [?]"), TR_NOOP("Code 0x13 [?]"),
+    TR_NOOP("[None]"),       TR_NOOP("URL link"),      TR_NOOP("Application start"),
+    TR_NOOP("Send event"),   TR_NOOP("Shortcut"),      TR_NOOP("Call/Send"),
+    TR_NOOP("Show text"),    TR_NOOP("Animated icon"), TR_NOOP("Static icon"),
+    TR_NOOP("List icon"),    TR_NOOP("Code 0x12 [?]"), TR_NOOP("Code 0x13 [?]"),
     TR_NOOP("Code 0x14 [?]")};
 
 }  // namespace
@@ -89,9 +89,8 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
       new TitleList(titles, "MenuTitle", &codec_.Form().MenuTitles, false, context_.prompts);
   softkeyTitles_ =
       new TitleList(titles, "SoftkeyTitle", &codec_.Form().SoftkeyTitles, false, context_.prompts);
-  for (auto [list, caption] :
-       {std::pair{menuTitles_, TR_NOOP("Menu title")},
-        std::pair{softkeyTitles_, TR_NOOP("Softkey title")}}) {
+  for (auto [list, caption] : {std::pair{menuTitles_, TR_NOOP("Menu title")},
+                               std::pair{softkeyTitles_, TR_NOOP("Softkey title")}}) {
     auto* column = new QVBoxLayout;
     column->addWidget(new QLabel(Tr(caption), titles));
     column->addWidget(list->Table());
@@ -116,8 +115,8 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
     *box = new QCheckBox(Tr(text), attributes);
     (*box)->setObjectName(QString::fromLatin1(name));
     Explain(*box, Tr("The item's attribute bit 0x%1 \"%2\", which the phone's "
-                                 "firmware reads. Protected is for main items, Non-changeable "
-                                 "for softkeys.")
+                     "firmware reads. Protected is for main items, Non-changeable "
+                     "for softkeys.")
                       .arg(int(bit), 2, 16, QLatin1Char('0'))
                       .arg(Tr(text)));
     attributeBoxes->addWidget(*box);
@@ -136,8 +135,7 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
   for (int slot = 0; slot < 3; ++slot) {
     IconRow& row = iconRows_[std::size_t(slot)];
     const std::string name = kIconNames[std::size_t(slot)];
-    grid->addWidget(new QLabel(Tr(kIconLabels[std::size_t(slot)]), icons_), slot,
-                    0);
+    grid->addWidget(new QLabel(Tr(kIconLabels[std::size_t(slot)]), icons_), slot, 0);
     row.source = new QComboBox(icons_);
     row.source->setObjectName(QString::fromStdString(name + "Source"));
     row.source->addItems({QStringLiteral("FS"), QStringLiteral("DRM")});
@@ -146,13 +144,14 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
     const QString icon = Tr(kIconLabels[std::size_t(slot)]);
     row.source->setAccessibleName(Tr("%1 source").arg(icon));
     Explain(row.source, Tr("FS: a picture file of the phone; DRM: the number of a "
-                                       "picture built into the firmware."));
+                           "picture built into the firmware."));
     row.path->setAccessibleName(icon);
     Explain(row.path, Tr("The picture's path on the phone (/a/mobile/picture/...) "
-                                     "or its DRM number. Empty: no such icon."));
+                         "or its DRM number. Empty: no such icon."));
     row.browse->setAccessibleName(Tr("%1: browse the phone's pictures").arg(icon));
-    row.browse->setToolTip(Tr("Choose one of the phone's pictures (with a phone "
-                                          "connected)"));
+    row.browse->setToolTip(
+        Tr("Choose one of the phone's pictures (with a phone "
+           "connected)"));
     row.preview = new PictureView(icons_);
     row.preview->setObjectName(QString::fromStdString(name + "Preview"));
     // A hidden preview keeps its room, so the dialog does not shift when a path is set.
@@ -196,18 +195,18 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   installed_ = new QComboBox(appGroup_);
   installed_->setObjectName(QStringLiteral("SelectFromInstalled"));
   Explain(installed_, Tr("The Java applications installed on the phone (read with "
-                                     "Open from phone): choosing one fills the three fields."));
+                         "Open from phone): choosing one fills the three fields."));
   Explain(midlet1_, Tr("The application's MIDlet-1 value: its name, icon and main "
-                                   "class, as in its JAD file."));
-  const std::pair<const char*, QWidget*> appRows[] = {{"MIDlet-1", midlet1_},
-                                                      {TR_NOOP("MIDlet name"), midletName_},
-                                                      {TR_NOOP("MIDlet vendor"), midletVendor_},
-                                                      {TR_NOOP("Select from installed:"), installed_}};
+                       "class, as in its JAD file."));
+  const std::pair<const char*, QWidget*> appRows[] = {
+      {"MIDlet-1", midlet1_},
+      {TR_NOOP("MIDlet name"), midletName_},
+      {TR_NOOP("MIDlet vendor"), midletVendor_},
+      {TR_NOOP("Select from installed:"), installed_}};
   for (int r = 0; r < 4; ++r) {
     auto* label = new QLabel(Tr(appRows[r].first), appGroup_);
     label->setBuddy(appRows[r].second);
-    appRows[r].second->setAccessibleName(
-        Tr(appRows[r].first).remove(QLatin1Char(':')));
+    appRows[r].second->setAccessibleName(Tr(appRows[r].first).remove(QLatin1Char(':')));
     app->addWidget(label, r, 0);
     app->addWidget(appRows[r].second, r, 1);
   }
@@ -224,8 +223,9 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   auto* actionLabel = new QLabel(Tr("Action code (dec) [?]:"), actionGroup_);
   actionLabel->setBuddy(actionCode_);
   actionCode_->setAccessibleName(Tr("Action code"));
-  const QString actionHelp = Tr("The number of the event the phone's firmware sends when the item is chosen, in decimal "
-      "(0 to 65535): the same as pressing the key or choosing the firmware's own item.");
+  const QString actionHelp =
+      Tr("The number of the event the phone's firmware sends when the item is chosen, in decimal "
+         "(0 to 65535): the same as pressing the key or choosing the firmware's own item.");
   Explain(actionLabel, actionHelp);
   Explain(actionCode_, actionHelp);
   action->addWidget(actionLabel);
@@ -234,8 +234,9 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   shortcutGroup_ = group("ShortcutData", Tr("Shortcut data [?]"));
   shortcut_ = Field(shortcutGroup_, "Shortcut", int(kShortcutBytes));
   shortcut_->setAccessibleName(Tr("Shortcut data"));
-  const QString shortcutHelp = Tr("The name of a shortcut the phone already has (Menu > Shortcuts): choosing the item runs "
-      "it.");
+  const QString shortcutHelp =
+      Tr("The name of a shortcut the phone already has (Menu > Shortcuts): choosing the item runs "
+         "it.");
   Explain(shortcutGroup_, shortcutHelp);
   Explain(shortcut_, shortcutHelp);
   (new QVBoxLayout(shortcutGroup_))->addWidget(shortcut_);
@@ -253,8 +254,7 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
     codes_[std::size_t(i)] = Field(callGroup_, names[i], 3);
     auto* label = new QLabel(Tr(kCodeLabels[std::size_t(i)]), callGroup_);
     label->setBuddy(codes_[std::size_t(i)]);
-    codes_[std::size_t(i)]->setAccessibleName(
-        Tr(kCodeLabels[std::size_t(i)]));
+    codes_[std::size_t(i)]->setAccessibleName(Tr(kCodeLabels[std::size_t(i)]));
     call->addWidget(label, i + 1, 0);
     call->addWidget(codes_[std::size_t(i)], i + 1, 1);
   }
@@ -304,8 +304,9 @@ void ItemPropertiesDialog::Build() {
   function_ = new QComboBox(this);
   function_->setObjectName(QStringLiteral("ItemFunction"));
   Explain(function_, Tr("What the item does when chosen: the one function whose "
-                                    "fields on the Function tab are written with the item."));
-  for (std::string_view text : kItemFunctionTexts) function_->addItem(Tr(std::string(text).c_str()));
+                        "fields on the Function tab are written with the item."));
+  for (std::string_view text : kItemFunctionTexts)
+    function_->addItem(Tr(std::string(text).c_str()));
   ok_ = Button(this, "OK", Tr("OK"));
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
@@ -547,7 +548,8 @@ std::array<ItemPropertiesDialog::FunctionField, 9> ItemPropertiesDialog::Functio
       F{midletVendor_, [](ItemForm& f) -> std::string& { return f.MidletVendor; }, "MIDlet vendor"},
       F{actionCode_, [](ItemForm& f) -> std::string& { return f.ActionCode; },
         TR_NOOP("Action code (dec) [?]")},
-      F{shortcut_, [](ItemForm& f) -> std::string& { return f.Shortcut; }, TR_NOOP("Shortcut data [?]")},
+      F{shortcut_, [](ItemForm& f) -> std::string& { return f.Shortcut; },
+        TR_NOOP("Shortcut data [?]")},
       F{codes_[0], [](ItemForm& f) -> std::string& { return f.Codes[0]; }, kCodeLabels[0]},
       F{codes_[1], [](ItemForm& f) -> std::string& { return f.Codes[1]; }, kCodeLabels[1]},
       F{codes_[2], [](ItemForm& f) -> std::string& { return f.Codes[2]; }, kCodeLabels[2]}};
@@ -596,9 +598,8 @@ void ItemPropertiesDialog::ApplyClick() {
 }
 
 void ItemPropertiesDialog::ResetAllDataClick() {
-  if (!context_.prompts->Ask(
-          this, {TR_NOOP("This will remove all data\r\n   Continue?"), TR_NOOP("Warning"),
-                 MessageIcon::Warning}))
+  if (!context_.prompts->Ask(this, {TR_NOOP("This will remove all data\r\n   Continue?"),
+                                    TR_NOOP("Warning"), MessageIcon::Warning}))
     return;
   codec_.ClearPanel();
   loading_ = true;

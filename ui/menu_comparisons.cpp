@@ -37,9 +37,10 @@ MenuComparisons::MenuComparisons(OpenMenu& menu, PhoneController& phone, TreeAct
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  compareFile_ = entry(compareMenu_, "CompareFile1", Tr("&File..."),
-                       Tr("Show the open menu beside a menu file or its JSON form, differences marked"),
-                       &MenuComparisons::CompareWithFile);
+  compareFile_ =
+      entry(compareMenu_, "CompareFile1", Tr("&File..."),
+            Tr("Show the open menu beside a menu file or its JSON form, differences marked"),
+            &MenuComparisons::CompareWithFile);
   comparePhone_ = entry(compareMenu_, "ComparePhone1", Tr("The &phone's menu"),
                         Tr("Show the open menu beside the phone's, differences marked"),
                         &MenuComparisons::CompareWithPhone);
@@ -73,25 +74,24 @@ CompareWindow* MenuComparisons::Compare(MenuDocument other, const QString& name)
 }
 
 void MenuComparisons::CompareWithFile() {
-  const QString path = ChooseFileToOpen(
-      prompts_, window_, QStringLiteral("compare"), Tr("Compare with"),
-      Tr("mma_ucp files (mma_ucp*);;Menu JSON forms (*.json);;All files (*)"));
+  const QString path =
+      ChooseFileToOpen(prompts_, window_, QStringLiteral("compare"), Tr("Compare with"),
+                       Tr("mma_ucp files (mma_ucp*);;Menu JSON forms (*.json);;All files (*)"));
   if (path.isEmpty()) return;
   MenuDocument other;
   other.Kinds = menu_.Document().Kinds;
   try {
     ReadAnyMenuFile(path.toStdString(), other);
   } catch (const MenuJsonError& e) {
-    return prompts_.Show(window_, {Tr("Cannot read %1: %2")
-                                       .arg(path, QString::fromStdString(e.what()))
-                                       .toStdString(),
-                                   TR_NOOP("Compare"), MessageIcon::Error});
+    return prompts_.Show(
+        window_,
+        {Tr("Cannot read %1: %2").arg(path, QString::fromStdString(e.what())).toStdString(),
+         TR_NOOP("Compare"), MessageIcon::Error});
   } catch (const std::exception& e) {  // FileError, MenuReadError
     return prompts_.Show(window_, {e.what(), TR_NOOP("Compare"), MessageIcon::Error});
   }
-  Compare(std::move(other), QString::fromStdString(std::filesystem::path(path.toStdString())
-                                                       .filename()
-                                                       .string()));
+  Compare(std::move(other),
+          QString::fromStdString(std::filesystem::path(path.toStdString()).filename().string()));
 }
 
 void MenuComparisons::CompareWithPhone() {

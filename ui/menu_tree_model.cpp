@@ -82,9 +82,9 @@ QVariant MenuTreeModel::Decoration(const MenuNode& node) const {
       if (auto made = icons_.constFind(phonePath); made != icons_.constEnd()) return *made;
       const QImage picture = pictures_->Picture(phonePath);
       if (!picture.isNull())
-        return *icons_.insert(phonePath,
-                              QIcon(QPixmap::fromImage(picture.scaled(
-                                  16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+        return *icons_.insert(
+            phonePath, QIcon(QPixmap::fromImage(
+                           picture.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
     }
   if (&node == editor_.Tree().SoftkeyContainer() || &node == editor_.Tree().MenuRoot())
     return FunctionIcon(ItemFunctionKind::Folder);
@@ -111,8 +111,8 @@ QVariant MenuTreeModel::data(const QModelIndex& index, int role) const {
           // whole), which also spares the view measuring text it would cut anyway.
           const ItemFunctionWords words = ItemFunctionParts(doc, *node, language_);
           if (words.label.empty()) return QString();
-          QString text = Tr(words.label.c_str()) + QLatin1Char(' ') +
-                         QString::fromStdString(words.value);
+          QString text =
+              Tr(words.label.c_str()) + QLatin1Char(' ') + QString::fromStdString(words.value);
           if (text.size() > kShownFunction) text = text.left(kShownFunction - 1) + QChar(0x2026);
           return text;
         }
@@ -242,22 +242,18 @@ bool MenuTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, i
   const MenuNode* target = DropTarget(row, parent);
   if (data->hasFormat(QString::fromLatin1(kItemMime)) && IsOwn(data)) {
     const MenuNode* node = std::exchange(dragged_, nullptr);
-    Q_EMIT Dropped(
-        menu_.Step(Tr("Move item"), [&] { return editor_.DropNode(node, target); }),
-        false);
+    Q_EMIT Dropped(menu_.Step(Tr("Move item"), [&] { return editor_.DropNode(node, target); }),
+                   false);
   } else if (data->hasFormat(QString::fromLatin1(kItemMime))) {
     Subtree copy = *ForeignCopy(data);
-    Q_EMIT Dropped(menu_.Step(Tr("Copy item"),
-                              [&] {
-                                return editor_.Paste(target, PastePlacement::Before,
-                                                     std::move(copy));
-                              }),
-                   true);
+    Q_EMIT Dropped(
+        menu_.Step(Tr("Copy item"),
+                   [&] { return editor_.Paste(target, PastePlacement::Before, std::move(copy)); }),
+        true);
   } else {
     const int kind = KindOf(data);
-    Q_EMIT Dropped(
-        menu_.Step(Tr("Add item"), [&] { return editor_.DropKind(kind, target); }),
-        true);
+    Q_EMIT Dropped(menu_.Step(Tr("Add item"), [&] { return editor_.DropKind(kind, target); }),
+                   true);
   }
   // Made here whole: the view's drag (its own startDrag) removes nothing afterwards.
   return true;

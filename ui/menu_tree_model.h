@@ -108,10 +108,10 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   // The phone pictures made 16-pixel icons, by phone path: a view asks for each row's icon
   // whenever it measures or draws the row.
   mutable QHash<QString, QIcon> icons_;
-  mutable const MenuNode* dragged_ = nullptr;  // the node of this window's drag in progress
+  mutable const MenuNode* dragged_ = nullptr;   // the node of this window's drag in progress
   mutable QByteArray foreignJson_;              // the last foreign item payload read
   mutable std::optional<Subtree> foreignCopy_;  // and what it held
-  bool moveSignalled_ = false;                 // beginMoveRows accepted the move being made
+  bool moveSignalled_ = false;                  // beginMoveRows accepted the move being made
 };
 
 }  // namespace trellune::ui

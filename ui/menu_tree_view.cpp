@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QHeaderView>
 #include <QDragMoveEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
 

@@ -226,12 +226,12 @@ void PhoneController::SaveToPhone() {
   }
   WriteToPhone(sent, menuTempFile_, "The menu", Tr("Save to phone"),
                [this](const phone::MenuUpload& upload) {
-    menu_.MarkSaved();  // the phone holds the menu as it is now
-    if (hooks_.status)
-      hooks_.status(Tr("Saved to phone %1: read back identical; %2")
-                        .arg(QString::fromStdString(phone_.Model()),
-                             QString::fromStdString(upload.PreviousMenu())));
-  });
+                 menu_.MarkSaved();  // the phone holds the menu as it is now
+                 if (hooks_.status)
+                   hooks_.status(Tr("Saved to phone %1: read back identical; %2")
+                                     .arg(QString::fromStdString(phone_.Model()),
+                                          QString::fromStdString(upload.PreviousMenu())));
+               });
 }
 
 void PhoneController::RestoreBackup(const fs::path& backup) {
@@ -286,7 +286,7 @@ void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const
   if (current.result && !current.missing) {
     if (current.bytes == bytes) {
       prompts_.Show(window_, {TR_NOOP("The phone's menu is this menu already: nothing was "
-                                           "written to the phone."),
+                                      "written to the phone."),
                               caption.toStdString(), MessageIcon::Information});
       if (file == menuTempFile_) menu_.MarkSaved();  // the phone holds the open menu
       return done();
@@ -332,13 +332,12 @@ bool PhoneController::Review(const std::vector<std::uint8_t>& now,
   for (;;) {
     switch (prompts_.Choose(window_,
                             {question.toStdString(), caption.toStdString(), MessageIcon::Question},
-                            {Tr("Write"), Tr("Show details"),
-                             Tr("Cancel")})) {
+                            {Tr("Write"), Tr("Show details"), Tr("Cancel")})) {
       case 0:
         return true;
       case 1: {
-        CompareWindow details(before, Tr("The phone's menu"), after,
-                              Tr("After the write"), window_);
+        CompareWindow details(before, Tr("The phone's menu"), after, Tr("After the write"),
+                              window_);
         prompts_.Exec(details);
         break;
       }

@@ -1,10 +1,10 @@
 #include "phone_preview.h"
 
 #include <QKeyEvent>
-#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "item_icons.h"
 #include "open_menu.h"
@@ -18,7 +18,7 @@ namespace {
 // bar; the phone's body around it.
 constexpr int kScreenWidth = 198;
 constexpr int kScreenHeight = 248;
-constexpr int kBar = 22;  // the header's and the softkey bar's height
+constexpr int kBar = 22;   // the header's and the softkey bar's height
 constexpr int kBody = 14;  // the phone's body around the screen
 constexpr int kGridColumns = 3;
 constexpr int kGridRows = 3;
@@ -30,8 +30,9 @@ PhonePreview::PhonePreview(OpenMenu& menu, PictureCache& pictures, QWidget* pare
     : QWidget(parent), menu_(menu), pictures_(pictures) {
   setObjectName(QStringLiteral("PhonePreview"));
   setAccessibleName(Tr("Phone preview"));
-  setAccessibleDescription(Tr("The phone's screen for the selected folder. Arrow keys move, Enter opens a folder, "
-      "Backspace goes back out."));
+  setAccessibleDescription(
+      Tr("The phone's screen for the selected folder. Arrow keys move, Enter opens a folder, "
+         "Backspace goes back out."));
   setFocusPolicy(Qt::StrongFocus);
   menu_.Editor().AddListener(this);
   connect(&pictures_, &PictureCache::Loaded, this, [this] { update(); });
@@ -131,7 +132,8 @@ QString PhonePreview::RightSoftkeyTitle() const {
 QStringList PhonePreview::PageTitles() const {
   const PhoneScreen screen = Screen();
   QStringList titles;
-  for (int i = page_ * PerPage(); i < int(screen.entries.size()) && i < (page_ + 1) * PerPage(); ++i)
+  for (int i = page_ * PerPage(); i < int(screen.entries.size()) && i < (page_ + 1) * PerPage();
+       ++i)
     titles << TitleOf(*screen.entries[std::size_t(i)]);
   return titles;
 }
@@ -139,8 +141,8 @@ QStringList PhonePreview::PageTitles() const {
 QPixmap PhonePreview::PictureOf(const MenuNode& node, int size) const {
   const MenuDocument& doc = menu_.Document();
   // The grid shows the static (or animated) icon; a list the list icon first.
-  const auto path = mode_ == Mode::Grid ? ItemPicture(doc, node, {3, 4, 2})
-                                        : ItemPicture(doc, node, {2, 3, 4});
+  const auto path =
+      mode_ == Mode::Grid ? ItemPicture(doc, node, {3, 4, 2}) : ItemPicture(doc, node, {2, 3, 4});
   if (path) {
     const QImage picture = pictures_.Picture(QString::fromStdString(*path));
     if (!picture.isNull())

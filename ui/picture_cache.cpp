@@ -9,8 +9,8 @@
 
 namespace trellune::ui {
 
-PictureCache::PictureCache(
-    std::function<std::optional<QByteArray>(const QString& path)> fromPhone, QObject* parent)
+PictureCache::PictureCache(std::function<std::optional<QByteArray>(const QString& path)> fromPhone,
+                           QObject* parent)
     : QObject(parent), fromPhone_(std::move(fromPhone)) {}
 
 QImage PictureCache::Picture(const QString& path) {

@@ -24,8 +24,8 @@ ProfileSelector::ProfileSelector(OpenMenu& menu, std::filesystem::path appDir, U
   setObjectName(QStringLiteral("ComboBox2"));
   setAccessibleName(Tr("Profile"));
   Explain(this, Tr("The phone model's dialect: its record length, icon code, fix "
-                               "and the kinds its firmware knows. Create new... makes a "
-                               "profile from a firmware image."));
+                   "and the kinds its firmware knows. Create new... makes a "
+                   "profile from a firmware image."));
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setMinimumWidth(140);
@@ -123,10 +123,9 @@ void ProfileSelector::ApplyFirmwareProfile(
 }
 
 void ProfileSelector::CreateNew() {
-  const QString chosen =
-      ChooseFileToOpen(prompts_, window(), QStringLiteral("firmware"),
-                       Tr("Select CG1 to create FW profile"),
-                       Tr("CG1 binaries (*.bin *.smg);;All files (*)"));
+  const QString chosen = ChooseFileToOpen(prompts_, window(), QStringLiteral("firmware"),
+                                          Tr("Select CG1 to create FW profile"),
+                                          Tr("CG1 binaries (*.bin *.smg);;All files (*)"));
   if (chosen.isEmpty()) return;  // nothing changes
   ScanProgress scan;
   scan.show = [this](const std::string& caption) {

@@ -27,14 +27,13 @@ SaveOptions::SaveOptions(OpenMenu& menu, QWidget* parent) : QObject(parent), men
   saveAllData_ = Named<QCheckBox>(saveMode_, "CheckBox1", Tr("Save all &data"));
   c698pFix_ = Named<QCheckBox>(saveMode_, "CheckBox2", Tr("c698p mma_ucp fi&x"));
   Explain(record22_, Tr("Write the menu with 22-byte item records. Which length a "
-                                    "phone reads depends on its firmware; its profile says."));
+                        "phone reads depends on its firmware; its profile says."));
   Explain(record36_, Tr("Write the menu with 36-byte item records. Which length a "
-                                    "phone reads depends on its firmware; its profile says."));
-  Explain(saveAllData_,
-          Tr("Keep item types and attached data this program does not know, byte "
-                         "for byte, instead of leaving them out of the file."));
+                        "phone reads depends on its firmware; its profile says."));
+  Explain(saveAllData_, Tr("Keep item types and attached data this program does not know, byte "
+                           "for byte, instead of leaving them out of the file."));
   Explain(c698pFix_, Tr("Mark the file's header as the C698p's firmware (R3624) "
-                                    "expects. 22-byte menus only."));
+                        "expects. 22-byte menus only."));
   auto* modeLayout = new QVBoxLayout(saveMode_);
   for (QWidget* w : std::initializer_list<QWidget*>{record22_, record36_, saveAllData_, c698pFix_})
     modeLayout->addWidget(w);
@@ -42,12 +41,13 @@ SaveOptions::SaveOptions(OpenMenu& menu, QWidget* parent) : QObject(parent), men
   iconMarker_ = Named<QGroupBox>(parent, "RadioGroup2", Tr("Custom icon attribute"));
   marker06_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item06", Tr("0&6"));
   marker0C_ = Named<QRadioButton>(iconMarker_, "RadioGroup2Item0C", Tr("0&C"));
-  const QString marker = Tr("The code that marks an item's own icon file in the menu: 06 or 0C, as the phone's "
-      "firmware expects. 22-byte menus only; 36-byte menus always use 0C.");
+  const QString marker =
+      Tr("The code that marks an item's own icon file in the menu: 06 or 0C, as the phone's "
+         "firmware expects. 22-byte menus only; 36-byte menus always use 0C.");
   for (QWidget* w : std::initializer_list<QWidget*>{iconMarker_, marker06_, marker0C_})
     Explain(w, marker);
   Explain(saveMode_, Tr("The dialect the menu is written in. Opening a file sets "
-                                    "these options from the file itself."));
+                        "these options from the file itself."));
   auto* markerLayout = new QHBoxLayout(iconMarker_);  // two columns
   markerLayout->addWidget(marker06_);
   markerLayout->addWidget(marker0C_);

@@ -2,8 +2,8 @@
 
 #include <QHeaderView>
 #include <QPushButton>
-#include <string_view>
 #include <QTableWidget>
+#include <string_view>
 
 #include "entry_dialogs.h"
 #include "itemdata/language_table.h"
@@ -36,8 +36,7 @@ TitleList::TitleList(QWidget* parent, const char* name, std::vector<TitleRow>* r
     : QObject(parent), rows_(rows), textEditor_(textEditor), prompts_(prompts), owner_(parent) {
   table_ = new QTableWidget(0, 3, parent);
   table_->setObjectName(QString::fromLatin1(name) + QStringLiteral("List"));
-  table_->setHorizontalHeaderLabels(
-      {Tr("No."), Tr("Language ID"), Tr("Title")});
+  table_->setHorizontalHeaderLabels({Tr("No."), Tr("Language ID"), Tr("Title")});
   table_->setColumnWidth(0, 50);
   table_->setColumnWidth(1, 100);
   table_->horizontalHeader()->setStretchLastSection(true);
@@ -52,15 +51,13 @@ TitleList::TitleList(QWidget* parent, const char* name, std::vector<TitleRow>* r
   // Two lists share the dialog: a screen reader names which one each control belongs to.
   const std::string_view id = name;
   const int which = id == "MenuTitle" ? 0 : id == "SoftkeyTitle" ? 1 : 2;
-  const char* const lists[] = {TR_NOOP("Menu titles"), TR_NOOP("Softkey titles"),
-                               TR_NOOP("Texts")};
+  const char* const lists[] = {TR_NOOP("Menu titles"), TR_NOOP("Softkey titles"), TR_NOOP("Texts")};
   const char* const adds[] = {TR_NOOP("Add a menu title"), TR_NOOP("Add a softkey title"),
                               TR_NOOP("Add a text")};
-  const char* const edits[] = {TR_NOOP("Edit the menu title"),
-                               TR_NOOP("Edit the softkey title"), TR_NOOP("Edit the text")};
+  const char* const edits[] = {TR_NOOP("Edit the menu title"), TR_NOOP("Edit the softkey title"),
+                               TR_NOOP("Edit the text")};
   const char* const deletes[] = {TR_NOOP("Delete the menu title"),
-                                 TR_NOOP("Delete the softkey title"),
-                                 TR_NOOP("Delete the text")};
+                                 TR_NOOP("Delete the softkey title"), TR_NOOP("Delete the text")};
   table_->setAccessibleName(Tr(lists[which]));
   add_->setAccessibleName(Tr(adds[which]));
   edit_->setAccessibleName(Tr(edits[which]));

@@ -17,12 +17,21 @@ namespace {
 
 // What each entry does, in the status bar while it is highlighted.
 const char* StatusTip(std::string_view name) {
-  if (name == "AddFirst1") return TR_NOOP("Add the kind chosen in Available mma items as the selected item's first subitem");
-  if (name == "AddChild1") return TR_NOOP("Add the kind chosen in Available mma items as the selected item's last subitem");
-  if (name == "AddFirst2") return TR_NOOP("Add the kind chosen in Available mma items first in the selected item's folder");
-  if (name == "AddItem1") return TR_NOOP("Add the kind chosen in Available mma items just before the selected item");
-  if (name == "Replace1") return TR_NOOP("Replace the selected item with the kind chosen in Available mma items");
-  if (name == "MenuItem1") return TR_NOOP("Open the selected item's titles, icons, attributes and function");
+  if (name == "AddFirst1")
+    return TR_NOOP(
+        "Add the kind chosen in Available mma items as the selected item's first subitem");
+  if (name == "AddChild1")
+    return TR_NOOP(
+        "Add the kind chosen in Available mma items as the selected item's last subitem");
+  if (name == "AddFirst2")
+    return TR_NOOP(
+        "Add the kind chosen in Available mma items first in the selected item's folder");
+  if (name == "AddItem1")
+    return TR_NOOP("Add the kind chosen in Available mma items just before the selected item");
+  if (name == "Replace1")
+    return TR_NOOP("Replace the selected item with the kind chosen in Available mma items");
+  if (name == "MenuItem1")
+    return TR_NOOP("Open the selected item's titles, icons, attributes and function");
   if (name == "Deleteitem1") return TR_NOOP("Delete the selected item and its subitems");
   if (name == "Moveup1") return TR_NOOP("Move the selected item up within its folder");
   if (name == "Movedown1") return TR_NOOP("Move the selected item down within its folder");
@@ -63,10 +72,10 @@ void TreeActions::Build() {
                     [this] { AddCommand(AddPlacement::SubitemLast); });
   addItem_ = popupMenu1_->addMenu(Tr("Add &item"));
   addItem_->setObjectName(QStringLiteral("AddItem2"));
-  AddFirst2 =
-      entry(addItem_, "AddFirst2", Tr("Add &First"), [this] { AddCommand(AddPlacement::ItemFirst); });
-  AddItem1 =
-      entry(addItem_, "AddItem1", Tr("Add &Before"), [this] { AddCommand(AddPlacement::ItemBefore); });
+  AddFirst2 = entry(addItem_, "AddFirst2", Tr("Add &First"),
+                    [this] { AddCommand(AddPlacement::ItemFirst); });
+  AddItem1 = entry(addItem_, "AddItem1", Tr("Add &Before"),
+                   [this] { AddCommand(AddPlacement::ItemBefore); });
   Replace1 = entry(popupMenu1_, "Replace1", Tr("&Replace"), &TreeActions::Replace1Click);
   connect(popupMenu1_, &QMenu::aboutToShow, this, &TreeActions::PopupMenu1Popup);
 
@@ -74,7 +83,8 @@ void TreeActions::Build() {
   popupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
   MenuItem1 =
       entry(popupMenu2_, "MenuItem1", Tr("&Modify item"), [this] { ModifyItem(SelectedNode()); });
-  Deleteitem1 = entry(popupMenu2_, "Deleteitem1", Tr("&Delete item"), &TreeActions::Deleteitem1Click);
+  Deleteitem1 =
+      entry(popupMenu2_, "Deleteitem1", Tr("&Delete item"), &TreeActions::Deleteitem1Click);
   Moveup1 = entry(popupMenu2_, "Moveup1", Tr("Move &up"), &TreeActions::Moveup1Click);
   Movedown1 = entry(popupMenu2_, "Movedown1", Tr("Move do&wn"), &TreeActions::Movedown1Click);
   connect(popupMenu2_, &QMenu::aboutToShow, this, &TreeActions::PopupMenu2Popup);
@@ -189,8 +199,8 @@ void TreeActions::Replace1Click() {
   const MenuNode* node = SelectedNode();
   MenuEditor& editor = menu_.Editor();
   if (!node || kinds_.currentIndex() < 0 || !editor.CanReplace(node)) return;
-  const EditOutcome outcome = menu_.Step(
-      Tr("Replace"), [&] { return editor.Replace(node, kinds_.currentIndex()); });
+  const EditOutcome outcome =
+      menu_.Step(Tr("Replace"), [&] { return editor.Replace(node, kinds_.currentIndex()); });
   if (!outcome) {
     prompts_.Show(window_, {outcome.refusal, TR_NOOP("Tree editing"), MessageIcon::Warning});
     return;
@@ -201,9 +211,10 @@ void TreeActions::Replace1Click() {
 void TreeActions::Deleteitem1Click() {
   const MenuNode* node = SelectedNode();
   if (!menu_.Editor().CanDelete(node)) return;
-  if (!prompts_.Ask(window_,
-                    {TR_NOOP("The item and all its subitems will be deleted\r\n           Continue?"),
-                     TR_NOOP("Warning"), MessageIcon::Warning}))
+  if (!prompts_.Ask(
+          window_,
+          {TR_NOOP("The item and all its subitems will be deleted\r\n           Continue?"),
+           TR_NOOP("Warning"), MessageIcon::Warning}))
     return;
   menu_.Step(Tr("Delete item"), [&] { return menu_.Editor().Delete(node); });
 }
@@ -226,9 +237,8 @@ void TreeActions::ModifyItem(const MenuNode* node) {
   dialog.LoadItem(editor.Document().ItemData[item.Id], item.ItemType, item.Flags, item.Attributes,
                   editor.Tree().PositionOf(node) < kMenuRootPosition);
   if (prompts_.Exec(dialog) != QDialog::Accepted) return;
-  const EditOutcome done = menu_.Step(Tr("Modify item"), [&] {
-    return editor.ApplyItemProperties(node, dialog.Result());
-  });
+  const EditOutcome done = menu_.Step(
+      Tr("Modify item"), [&] { return editor.ApplyItemProperties(node, dialog.Result()); });
   if (!done) prompts_.Show(window_, {done.refusal, TR_NOOP("Item properties"), MessageIcon::Error});
 }
 

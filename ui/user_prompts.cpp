@@ -56,7 +56,8 @@ int DialogPrompts::Choose(QWidget* owner, const UserMessage& question, const QSt
   const QStringList texts = WithMnemonics(buttons);
   for (qsizetype i = 0; i < texts.size(); ++i) {
     const bool last = i + 1 == texts.size();
-    made.push_back(box.addButton(texts[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    made.push_back(
+        box.addButton(texts[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
   }
   if (made.empty()) return -1;
   box.setDefaultButton(made.front());

@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
   // The usage lines name the program as it is known, not the path it was started by.
   CLI::App app{"Trellune: edit the main menu file (mma_ucp) of P2K phones", "trellune-cli"};
   app.set_version_flag("--version", "trellune-cli 0.21");
-  app.add_flag_callback("-q,--quiet", [] { SetQuiet(true); },
-                        "no progress and no report of success: only warnings and errors");
+  app.add_flag_callback(
+      "-q,--quiet", [] { SetQuiet(true); },
+      "no progress and no report of success: only warnings and errors");
   // Options of the program may follow the command's words too.
   app.fallthrough();
 

@@ -179,8 +179,9 @@ void AddMenuCommands(CLI::App& app, MenuCommandArgs& args, int& exitCode) {
   importCmd->callback([&] { exitCode = RunImport(args); });
 
   CLI::App* diff = app.add_subcommand(
-      "diff", "Compare two menus (mma_ucp files or JSON forms): one line per difference; exit "
-              "status 0 when they are the same, 1 when they differ, 2 on trouble");
+      "diff",
+      "Compare two menus (mma_ucp files or JSON forms): one line per difference; exit "
+      "status 0 when they are the same, 1 when they differ, 2 on trouble");
   AddPathArgument(diff, "A", args.input, "the first menu");
   AddPathArgument(diff, "B", args.output, "the second menu");
   AddProfileOption(diff, args.profile);

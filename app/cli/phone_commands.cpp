@@ -138,8 +138,8 @@ int RunInfo(const PhoneCommandArgs& args) {
   if (!s.Connect()) return s.Finish(kFailure);
   if (args.json) {
     // The phone's answers are 8-bit texts; JSON holds UTF-8.
-    std::cout << nlohmann::ordered_json{{"status", Latin1ToUtf8(
-                                                      s.phone.Link().Indicators().StatusText)},
+    std::cout << nlohmann::ordered_json{{"status",
+                                         Latin1ToUtf8(s.phone.Link().Indicators().StatusText)},
                                         {"model", Latin1ToUtf8(s.phone.Model())},
                                         {"firmware", Latin1ToUtf8(s.phone.FirmwareId())},
                                         {"firmware-version", Latin1ToUtf8(s.phone.Firmware())}}
@@ -194,9 +194,8 @@ int RunPush(const PhoneCommandArgs& args) {
   } catch (const FileError& e) {
     return s.Finish(Fail(e.what() + std::string(kNothingSent)));
   }
-  const MenuUpload upload =
-      UploadMenu(s.phone.Transfers(), args.file, bytes, args.backupDir,
-                 BackupLabel{s.phone.Model(), s.phone.Firmware()});
+  const MenuUpload upload = UploadMenu(s.phone.Transfers(), args.file, bytes, args.backupDir,
+                                       BackupLabel{s.phone.Model(), s.phone.Firmware()});
   if (!upload.problem.empty()) std::cerr << PrintableText(upload.problem) << '\n';
   if (upload.result != MenuUpload::Sent) return s.Finish(kFailure);
   PrintInfo("Written and read back identical; " + upload.PreviousMenu());

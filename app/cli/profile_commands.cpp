@@ -159,8 +159,7 @@ void AddProfileCommands(CLI::App& app, ProfileCommandArgs& args, int& exitCode) 
   CLI::App* midlets = app.add_subcommand(
       "midlets", "List the MIDlets of a J2MEST file: INDEX, name, vendor, MIDlet-1, flag");
   AddPathArgument(midlets, "J2MEST", args.j2mest, "copy of the phone's J2MEST");
-  midlets->add_flag("--json", args.json,
-                    "print an array of {slot, name, vendor, midlet-1, flag}");
+  midlets->add_flag("--json", args.json, "print an array of {slot, name, vendor, midlet-1, flag}");
   midlets->callback([&] { exitCode = RunMidlets(args); });
 }
 

@@ -26,8 +26,8 @@ std::string LanguageName(std::uint8_t id) {
 // "  07 German: Wetter" for each title.
 void AddTitles(std::vector<std::string>& lines, const ItemDataEntry& e) {
   for (const TitleCell& t : e.Titles)
-    lines.push_back("  " + LanguageIdText(t.LanguageId) + " " + LanguageName(t.LanguageId) +
-                    ": " + Utf16ToUtf8Lossy(t.Text.view()));
+    lines.push_back("  " + LanguageIdText(t.LanguageId) + " " + LanguageName(t.LanguageId) + ": " +
+                    Utf16ToUtf8Lossy(t.Text.view()));
 }
 
 std::string Attributes(std::uint8_t attributes) {
@@ -61,9 +61,9 @@ std::vector<ItemField> ItemFields(const MenuDocument& doc, const MenuNode& node)
     return fields;
   auto titles = [&](const char* list, const ItemDataEntry& e) {
     for (const TitleCell& t : e.Titles)
-      fields.emplace_back(std::string(list) + " " + LanguageIdText(t.LanguageId) + " " +
-                              LanguageName(t.LanguageId),
-                          Quoted(Utf16ToUtf8Lossy(t.Text.view())));
+      fields.emplace_back(
+          std::string(list) + " " + LanguageIdText(t.LanguageId) + " " + LanguageName(t.LanguageId),
+          Quoted(Utf16ToUtf8Lossy(t.Text.view())));
   };
   for (const ItemDataEntry& e : block->Entries) {
     switch (e.TypeCode) {
@@ -77,7 +77,9 @@ std::vector<ItemField> ItemFields(const MenuDocument& doc, const MenuNode& node)
         titles("text", e);
         break;
       case kIconFile:
-        fields.emplace_back(e.Byte == 4 ? "animated icon" : e.Byte == 3 ? "static icon" : "list icon",
+        fields.emplace_back(e.Byte == 4   ? "animated icon"
+                            : e.Byte == 3 ? "static icon"
+                                          : "list icon",
                             "file " + Quoted(Utf16ToUtf8Lossy(e.Path.view())));
         break;
       case kIconDrmList:

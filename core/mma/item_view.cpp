@@ -55,8 +55,7 @@ ItemFunctionKind FunctionOf(const MenuDocument& doc, const MenuNode& node) {
   if (EntryOf(block, kShortcutData)) return ItemFunctionKind::Shortcut;
   if (EntryOf(block, kCallSendCode1) || EntryOf(block, kCallSendCode2) ||
       EntryOf(block, kCallSendCode3))
-    return node.Item.ItemType == item_type::kSend ? ItemFunctionKind::Send
-                                                   : ItemFunctionKind::Call;
+    return node.Item.ItemType == item_type::kSend ? ItemFunctionKind::Send : ItemFunctionKind::Call;
   if (EntryOf(block, kShowText)) return ItemFunctionKind::ShowText;
   return ItemFunctionKind::None;
 }
@@ -78,7 +77,7 @@ std::string ItemTitle(const MenuDocument& doc, const MenuNode& node, std::uint8_
 }
 
 ItemFunctionWords ItemFunctionParts(const MenuDocument& doc, const MenuNode& node,
-                               std::uint8_t languageId) {
+                                    std::uint8_t languageId) {
   const ItemDataBlock* block = BlockOf(doc, node);
   switch (FunctionOf(doc, node)) {
     case ItemFunctionKind::Url:
@@ -142,7 +141,8 @@ std::vector<std::string> ItemSearchTexts(const MenuDocument& doc, const MenuNode
     if (const ItemDataEntry* e = EntryOf(block, list))
       for (const TitleCell& t : e->Titles) texts.push_back(Utf16ToUtf8Lossy(t.Text.view()));
   for (std::uint8_t text : {kUrlLink, kMidletAttribute, kMidletName, kMidletVendor})
-    if (const ItemDataEntry* e = EntryOf(block, text)) texts.push_back(Latin1ToUtf8(e->Text.view()));
+    if (const ItemDataEntry* e = EntryOf(block, text))
+      texts.push_back(Latin1ToUtf8(e->Text.view()));
   if (std::string function = ItemFunctionText(doc, node, 1); !function.empty())
     texts.push_back(std::move(function));
   return texts;

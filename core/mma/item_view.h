@@ -14,7 +14,17 @@
 namespace trellune {
 
 // The function an item has, by the data it carries (a folder: by its subitems).
-enum class ItemFunctionKind { None, Folder, Url, Midlet, SendEvent, Shortcut, Call, Send, ShowText };
+enum class ItemFunctionKind {
+  None,
+  Folder,
+  Url,
+  Midlet,
+  SendEvent,
+  Shortcut,
+  Call,
+  Send,
+  ShowText
+};
 ItemFunctionKind FunctionOf(const MenuDocument& doc, const MenuNode& node);
 
 // The item's title as the phone shows it in `languageId`: for a softkey its softkey title,
@@ -32,7 +42,7 @@ struct ItemFunctionWords {
   std::string value;
 };
 ItemFunctionWords ItemFunctionParts(const MenuDocument& doc, const MenuNode& node,
-                               std::uint8_t languageId);
+                                    std::uint8_t languageId);
 std::string ItemFunctionText(const MenuDocument& doc, const MenuNode& node,
                              std::uint8_t languageId);
 

@@ -66,8 +66,8 @@ class Comparison {
         fields.push_back({"kind", keysA[i]->Item.Name, keysB[i]->Item.Name});
       for (FieldChange& f : FieldDiff(NamedFields(a_, *keysA[i]), NamedFields(b_, *keysB[i])))
         fields.push_back(std::move(f));
-      if (!fields.empty()) Report(MenuDifference::Kind::Changed, keysA[i].get(), keysB[i].get(),
-                                  std::move(fields));
+      if (!fields.empty())
+        Report(MenuDifference::Kind::Changed, keysA[i].get(), keysB[i].get(), std::move(fields));
     }
     MatchFolder(*ta.MenuRoot(), *tb.MenuRoot());
     // Pairs found here line up more below them, until no pair is left to find.
@@ -175,8 +175,8 @@ class Comparison {
     const FormatOptions& ob = b_.Options;
     std::vector<FieldChange> fields;
     if (oa.recordLength != ob.recordLength)
-      fields.push_back({"record length", std::to_string(oa.recordLength),
-                        std::to_string(ob.recordLength)});
+      fields.push_back(
+          {"record length", std::to_string(oa.recordLength), std::to_string(ob.recordLength)});
     auto marker = [](IconMarker m) { return std::string(m == IconMarker::k06 ? "06" : "0C"); };
     if (oa.iconMarker != ob.iconMarker)
       fields.push_back({"custom icon attribute", marker(oa.iconMarker), marker(ob.iconMarker)});
@@ -334,7 +334,8 @@ std::string DescribeCounts(const DifferenceCounts& counts) {
                           : ", " + std::to_string(n) + " ") +
             what;
   }
-  if (counts.options) text += text.empty() ? "the save options changed" : ", the save options changed";
+  if (counts.options)
+    text += text.empty() ? "the save options changed" : ", the save options changed";
   return text.empty() ? "no differences" : text;
 }
 

@@ -36,8 +36,8 @@ struct MenuDifference {
   std::size_t fromPlace = 0, place = 0;
   // Pre-order positions of the item in each menu, where it is in it.
   std::optional<std::size_t> positionA, positionB;
-  std::size_t subitems = 0;          // an added or removed folder's nodes below it
-  std::vector<FieldChange> fields;   // what differs (a moved item may have changed too)
+  std::size_t subitems = 0;         // an added or removed folder's nodes below it
+  std::vector<FieldChange> fields;  // what differs (a moved item may have changed too)
 };
 
 // The differences that make `b` of `a`: options first, then the items in the order of `b`'s

@@ -443,8 +443,9 @@ EditOutcome MenuEditor::Paste(const MenuNode* at, PastePlacement placement, Subt
   rename(nodes);
   const bool asChild = placement == PastePlacement::LastSubitem;
   MenuNode* parent = asChild ? node : node->Parent;
-  const std::size_t row = asChild ? node->Children.size()
-                          : doc_.Tree.IndexOf(node) + (placement == PastePlacement::After ? 1 : 0);
+  const std::size_t row =
+      asChild ? node->Children.size()
+              : doc_.Tree.IndexOf(node) + (placement == PastePlacement::After ? 1 : 0);
   const std::size_t parentPosition = PositionOf(parent);
   // Given a subitem, an item becomes a folder, as an added subitem makes it.
   const bool becomesFolder = asChild && parent != doc_.Tree.MenuRoot();

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "mma/menu_ops.h"
-#include "mma/utf8.h"
 #include "mma/menu_writer.h"
 #include "mma/record_values.h"
+#include "mma/utf8.h"
 
 namespace trellune {
 namespace {
@@ -701,7 +701,6 @@ class Importer {
   }
 
  private:
-
   MenuDocument& doc_;
   const KindList& kinds_;
   std::size_t nodes_ = 0;

@@ -463,8 +463,8 @@ MenuRead ReadMenuWithProfileCheck(const std::filesystem::path& path, MenuDocumen
   return ReadMenuBytesWithProfileCheck(ReadMenuBytesOf(path), path.string(), doc);
 }
 
-MenuRead ReadMenuBytesWithProfileCheck(std::span<const std::uint8_t> bytes,
-                                       const std::string& name, MenuDocument& doc) {
+MenuRead ReadMenuBytesWithProfileCheck(std::span<const std::uint8_t> bytes, const std::string& name,
+                                       MenuDocument& doc) {
   MenuRead read;
   try {
     read.warnings = ReadMenuBytes(bytes, doc);

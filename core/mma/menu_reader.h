@@ -75,8 +75,8 @@ std::vector<UserMessage> ReadMenuFile(const std::filesystem::path& path, MenuDoc
 // a kind no profile knows), with doc, kind list included, as it was.
 MenuRead ReadMenuWithProfileCheck(const std::filesystem::path& path, MenuDocument& doc);
 // The same on bytes already read; `name` stands for the file in messages.
-MenuRead ReadMenuBytesWithProfileCheck(std::span<const std::uint8_t> bytes,
-                                       const std::string& name, MenuDocument& doc);
+MenuRead ReadMenuBytesWithProfileCheck(std::span<const std::uint8_t> bytes, const std::string& name,
+                                       MenuDocument& doc);
 
 // Why a file whose read stopped at an unknown kind cannot be used, in the user's words:
 // a name field that holds no kind name at all shows that the file is no menu; otherwise the

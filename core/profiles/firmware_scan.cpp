@@ -1,16 +1,16 @@
 #include "profiles/firmware_scan.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "io/file_io.h"
 
@@ -52,15 +52,14 @@ void ForEachPairStart(const std::uint8_t* data, std::size_t limit, At at) {
   auto pairs = [&](const std::uint8_t* p) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    return _mm_or_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(first, at1), _mm_cmpeq_epi8(second, paren)),
-        _mm_and_si128(_mm_cmpeq_epi8(first, two), _mm_cmpeq_epi8(second, c)));
+    return _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(first, at1), _mm_cmpeq_epi8(second, paren)),
+                        _mm_and_si128(_mm_cmpeq_epi8(first, two), _mm_cmpeq_epi8(second, c)));
   };
   for (; i + 32 <= limit; i += 32) {
     const __m128i low = pairs(data + i), high = pairs(data + i + 16);
     if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
-    std::uint32_t bits = std::uint32_t(_mm_movemask_epi8(low)) |
-                         std::uint32_t(_mm_movemask_epi8(high)) << 16;
+    std::uint32_t bits =
+        std::uint32_t(_mm_movemask_epi8(low)) | std::uint32_t(_mm_movemask_epi8(high)) << 16;
     for (; bits; bits &= bits - 1)
       if (at(i + std::size_t(std::countr_zero(bits)))) return;
   }
@@ -149,7 +148,8 @@ class Scanner {
     if (const std::uint8_t* data = image_.Contiguous()) {
       if (size < 6) return;
       for (std::uint64_t start = 0; start + kKeep < size; start += kBlock - kKeep) {
-        const std::size_t limit = std::size_t(std::min<std::uint64_t>(kBlock, size - start)) - kKeep;
+        const std::size_t limit =
+            std::size_t(std::min<std::uint64_t>(kBlock, size - start)) - kKeep;
         if (onBlock(data + start, limit, start)) return;
       }
       return;

@@ -38,8 +38,9 @@ struct FirmwareProfile {
   std::string text;  // the profile file, lines ending in CR LF
 };
 
-// Scans the image in 65,536-byte blocks, through one buffer unless the source is in memory. nullopt when there is no version marker or
-// no item table; `why`, when given, then says which in the user's words.
+// Scans the image in 65,536-byte blocks, through one buffer unless the source is in memory. nullopt
+// when there is no version marker or no item table; `why`, when given, then says which in the
+// user's words.
 std::optional<FirmwareProfile> ScanFirmware(ByteSource& image, const ScanProgress& progress = {},
                                             std::string* why = nullptr);
 

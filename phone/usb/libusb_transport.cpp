@@ -141,16 +141,16 @@ void LibusbTransport::Close() {
 int LibusbTransport::ControlOut(const ControlRequest& r, const std::uint8_t* data,
                                 std::size_t size) {
   if (!handle_ || size > 0xFFFF) return -1;
-  const int n = libusb_control_transfer(handle_, r.requestType, r.request, r.value, r.index,
-                                        const_cast<std::uint8_t*>(data), std::uint16_t(size),
-                                        kTimeoutMs);
+  const int n =
+      libusb_control_transfer(handle_, r.requestType, r.request, r.value, r.index,
+                              const_cast<std::uint8_t*>(data), std::uint16_t(size), kTimeoutMs);
   return n < 0 ? -1 : n;
 }
 
 int LibusbTransport::ControlIn(const ControlRequest& r, std::uint8_t* data, std::size_t size) {
   if (!handle_ || size > 0xFFFF) return -1;
-  const int n = libusb_control_transfer(handle_, r.requestType, r.request, r.value, r.index,
-                                        data, std::uint16_t(size), kTimeoutMs);
+  const int n = libusb_control_transfer(handle_, r.requestType, r.request, r.value, r.index, data,
+                                        std::uint16_t(size), kTimeoutMs);
   return n < 0 ? -1 : n;
 }
 

@@ -30,8 +30,8 @@ namespace trellune::phone::usb {
 constexpr std::uint16_t kSeemReadCommand = 0x0020;
 constexpr std::uint16_t kRestartCommand = 0x0022;
 constexpr std::uint16_t kFileCommand = 0x004A;
-inline constexpr std::array<std::uint16_t, 3> kAllowedCommands = {kSeemReadCommand,
-                                                                  kRestartCommand, kFileCommand};
+inline constexpr std::array<std::uint16_t, 3> kAllowedCommands = {kSeemReadCommand, kRestartCommand,
+                                                                  kFileCommand};
 bool IsAllowedCommand(std::uint16_t code);
 
 // File access sub-commands: the first argument (u32) of kFileCommand.
@@ -46,10 +46,10 @@ enum FileOperation : std::uint32_t {
   kFileVolumes = 0x0A,  // the volume letters as 16-bit characters, 0xFE between them
 };
 
-constexpr std::size_t kMaxChunk = 0x400;        // one file read or write
-constexpr std::size_t kListRecordSize = 268;    // one record of a file list
-constexpr std::size_t kReplyPayloadAt = 14;     // in the reply of one packet
-constexpr std::size_t kMaxReplyPacket = 0x4000; // a larger announced reply is refused
+constexpr std::size_t kMaxChunk = 0x400;         // one file read or write
+constexpr std::size_t kListRecordSize = 268;     // one record of a file list
+constexpr std::size_t kReplyPayloadAt = 14;      // in the reply of one packet
+constexpr std::size_t kMaxReplyPacket = 0x4000;  // a larger announced reply is refused
 constexpr int kReplyTimeLimitMs = 5000;
 constexpr int kReplyPollPauseMs = 5;
 
@@ -57,8 +57,8 @@ constexpr std::uint8_t kResultData = 0x8;
 constexpr std::uint8_t kResultSuccess = 0x6;
 
 struct Reply {
-  std::uint16_t id = 0;      // with bit 15 set
-  std::uint8_t result = 0;   // the high nibble of byte 8
+  std::uint16_t id = 0;     // with bit 15 set
+  std::uint8_t result = 0;  // the high nibble of byte 8
   std::vector<std::uint8_t> payload;
   bool Succeeded() const { return result == kResultData || result == kResultSuccess; }
 };

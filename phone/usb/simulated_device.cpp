@@ -128,13 +128,13 @@ int SimulatedPhoneDevice::ControlOut(const ControlRequest& r, const std::uint8_t
   };
   // Stale replies (to the packet id before this one) say failure: taking one would show.
   for (; misbehave.wrongIdReplies > 0; --misbehave.wrongIdReplies)
-    replies_.push_back(encode(std::uint16_t(((id + 0x0FFF) & 0x0FFF) | 0x8000), kResultFailure, {}));
+    replies_.push_back(
+        encode(std::uint16_t(((id + 0x0FFF) & 0x0FFF) | 0x8000), kResultFailure, {}));
   replies_.push_back(encode(id | 0x8000, result, payload));
   return int(size);
 }
 
-int SimulatedPhoneDevice::ControlIn(const ControlRequest& r, std::uint8_t* data,
-                                    std::size_t size) {
+int SimulatedPhoneDevice::ControlIn(const ControlRequest& r, std::uint8_t* data, std::size_t size) {
   if (!Transfer()) return -1;
   if (r.requestType != 0xC1 || r.index != kInterface) return -1;
   if (r.request == 0x00 && r.value == 0) {
@@ -149,8 +149,8 @@ int SimulatedPhoneDevice::ControlIn(const ControlRequest& r, std::uint8_t* data,
       --misbehave.oversizedAnnouncements;
       packetSize = 0xFFFF;
     }
-    const std::uint8_t status[8] = {0, 1, std::uint8_t(packetSize >> 8), std::uint8_t(packetSize),
-                                    0, 0, 0, 0};
+    const std::uint8_t status[8] = {
+        0, 1, std::uint8_t(packetSize >> 8), std::uint8_t(packetSize), 0, 0, 0, 0};
     std::copy_n(status, 8, data);
     return 8;
   }

@@ -17,11 +17,11 @@
 namespace trellune::phone::usb {
 
 struct DeviceMisbehaviour {
-  int wrongIdReplies = 0;        // replies to other packet ids sent before each right one
-  int failureReplies = 0;        // replies whose result nibble says failure
-  int shortReplies = 0;          // replies cut after their header
-  int oversizedAnnouncements = 0;  // polls that announce a reply of 65,535 bytes
-  bool neverAnswer = false;      // polls never announce a reply
+  int wrongIdReplies = 0;             // replies to other packet ids sent before each right one
+  int failureReplies = 0;             // replies whose result nibble says failure
+  int shortReplies = 0;               // replies cut after their header
+  int oversizedAnnouncements = 0;     // polls that announce a reply of 65,535 bytes
+  bool neverAnswer = false;           // polls never announce a reply
   int transfersBeforeVanishing = -1;  // the device leaves the bus after this many transfers
 };
 
@@ -50,8 +50,7 @@ class SimulatedPhoneDevice : public UsbTransport {
   // The reply payload of a command; its result in `result`.
   std::vector<std::uint8_t> Answer(std::uint16_t code, const std::vector<std::uint8_t>& args,
                                    std::uint8_t& result);
-  std::vector<std::uint8_t> AnswerFile(const std::vector<std::uint8_t>& args,
-                                       std::uint8_t& result);
+  std::vector<std::uint8_t> AnswerFile(const std::vector<std::uint8_t>& args, std::uint8_t& result);
 
   PhoneDirectory dir_;
   bool open_ = false;

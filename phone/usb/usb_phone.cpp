@@ -6,9 +6,9 @@
 namespace trellune::phone::usb {
 namespace {
 
-constexpr int kListBatch = 8;          // file list records asked for at once
-constexpr int kSwitchWaitPolls = 20;   // 500 ms apart: the ten seconds a switch may take
-constexpr int kRestartGracePolls = 20; // polls a restarting phone is given to leave
+constexpr int kListBatch = 8;           // file list records asked for at once
+constexpr int kSwitchWaitPolls = 20;    // 500 ms apart: the ten seconds a switch may take
+constexpr int kRestartGracePolls = 20;  // polls a restarting phone is given to leave
 
 // A phone path as the protocol's 16-bit characters, high byte first.
 void PutUtf16(std::vector<std::uint8_t>& out, const std::string& s) {
@@ -95,8 +95,8 @@ bool UsbPhone::SwitchToCommandMode(const std::function<void(const std::string&)>
   return false;
 }
 
-std::optional<Reply> UsbPhone::File(FileOperation operation,
-                                    const std::vector<std::uint8_t>& args, const char* what) {
+std::optional<Reply> UsbPhone::File(FileOperation operation, const std::vector<std::uint8_t>& args,
+                                    const char* what) {
   if (!Connected()) {
     lastError_ = "no phone is connected";
     return std::nullopt;
@@ -123,8 +123,8 @@ int UsbPhone::P2K_Restart() {
   const std::optional<Reply> reply = protocol_.Command(kRestartCommand, {});
   // A phone that restarts at once may leave before it answers: taking the command is enough.
   if (reply ? !reply->Succeeded() : !protocol_.CommandTaken())
-    return Fail("restart: " + (reply ? std::string("the phone reported a failure")
-                                     : protocol_.LastError()));
+    return Fail("restart: " +
+                (reply ? std::string("the phone reported a failure") : protocol_.LastError()));
   Disconnect();
   restartPolls_ = kRestartGracePolls;
   return 0;

@@ -61,10 +61,10 @@ class UsbPhone : public P2kApi {
   bool open_ = false;
   bool reported_ = false;
   PhoneMode lastMode_ = PhoneMode::Absent;
-  int restartPolls_ = 0;       // polls left for a restarting phone to leave the bus
-  int listed_ = 0;             // files the last File_CountEx matched
+  int restartPolls_ = 0;  // polls left for a restarting phone to leave the bus
+  int listed_ = 0;        // files the last File_CountEx matched
   bool fileOpen_ = false;
-  std::size_t written_ = 0;    // bytes written since the file was opened
+  std::size_t written_ = 0;  // bytes written since the file was opened
   std::string lastError_;
 };
 

@@ -491,7 +491,8 @@ TEST_F(Cli, DiffListsExactlyTheEdits) {
             "changed  options: custom icon attribute: 0C -> 06\n");
   // Trouble is 2: a missing file, a file that is no menu, a missing argument.
   Spit(Path("junk"), std::string("{ not json"));
-  for (const std::string args : {"diff missing same.json", "diff same.json junk", "diff same.json"}) {
+  for (const std::string args :
+       {"diff missing same.json", "diff same.json junk", "diff same.json"}) {
     Result trouble = Run(args);
     EXPECT_EQ(trouble.code, 2) << args;
     EXPECT_EQ(trouble.out, "") << args;
@@ -604,7 +605,8 @@ TEST_F(CliPhone, ProgressOnlyOnATerminal) {
   Result pushed = Phone("push " + Demo("mma_ucp_36"));
   EXPECT_EQ(pushed.code, 0);
   EXPECT_TRUE(pushed.err.starts_with("Written and read back identical; ")) << pushed.err;
-  Result quietPush = Run("--quiet phone --phone " + phone_.string() + " push " + Demo("mma_ucp_36"));
+  Result quietPush =
+      Run("--quiet phone --phone " + phone_.string() + " push " + Demo("mma_ucp_36"));
   EXPECT_EQ(quietPush.code, 0);
   EXPECT_EQ(quietPush.err, "");
 }
@@ -647,8 +649,9 @@ TEST_F(CliPhone, JsonOutputs) {
   profile = Run("check-profile --json " + Path("Odd.prf").string());
   ASSERT_EQ(profile.code, 0) << profile.err;
   p = nlohmann::json::parse(profile.out);
-  EXPECT_EQ(p["warnings"], nlohmann::json({Path("Odd.prf").string() +
-                                           ": C698p fix can be either 1 (ON) or 0 (OFF - assumed)"}));
+  EXPECT_EQ(p["warnings"],
+            nlohmann::json({Path("Odd.prf").string() +
+                            ": C698p fix can be either 1 (ON) or 0 (OFF - assumed)"}));
 }
 
 TEST_F(CliPhone, PullPushRestartAndPictures) {

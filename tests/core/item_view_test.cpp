@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "mma/item_summary.h"
 #include "core/item_views_menu.h"
+#include "mma/item_summary.h"
 #include "mma/menu_editor.h"
 
 namespace trellune {
 namespace {
-
-
 
 class ItemView : public testing::Test {
  protected:
@@ -65,9 +63,8 @@ TEST_F(ItemView, ThePhoneShowsTheFolderOfTheSelection) {
     const MenuNode* selected;
     const MenuNode* folder;
   } cases[] = {
-      {nullptr, root},         {tree.NodeAt(0), root}, {tree.NodeAt(3), root},
-      {root, root},            {tree.NodeAt(9), root}, {games, games},
-      {tree.NodeAt(18), games},
+      {nullptr, root},        {tree.NodeAt(0), root}, {tree.NodeAt(3), root},   {root, root},
+      {tree.NodeAt(9), root}, {games, games},         {tree.NodeAt(18), games},
   };
   for (const Case& c : cases) {
     const PhoneScreen screen = ScreenFor(Doc(), c.selected);
@@ -81,13 +78,13 @@ TEST_F(ItemView, ThePhoneShowsTheFolderOfTheSelection) {
 }
 
 TEST_F(ItemView, TheSummaryListsValues) {
-  EXPECT_EQ(ItemSummary(Doc(), At(9)),
-            (std::vector<std::string>{
-                "Item summary:", "", "Name in menu modified", "  01 English US: Weather",
-                "  07 German: Wetter", "Icon(s) modified [source: file]",
-                "  Static icon: /a/mobile/picture/weather.gif",
-                "  List icon: /a/mobile/picture/w16.gif", "URL attached",
-                "  URL: http://weather.example", "Attributes: Lockable (0x41)"}));
+  EXPECT_EQ(
+      ItemSummary(Doc(), At(9)),
+      (std::vector<std::string>{
+          "Item summary:", "", "Name in menu modified", "  01 English US: Weather",
+          "  07 German: Wetter", "Icon(s) modified [source: file]",
+          "  Static icon: /a/mobile/picture/weather.gif", "  List icon: /a/mobile/picture/w16.gif",
+          "URL attached", "  URL: http://weather.example", "Attributes: Lockable (0x41)"}));
   EXPECT_EQ(ItemSummary(Doc(), At(14)),
             (std::vector<std::string>{"Item summary:", "", "Action emulated", "  Event: 0x0102",
                                       "Icon(s) modified [source: DRM]", "  Static icon: DRM 77",

@@ -86,9 +86,10 @@ TEST(MenuDiff, EachEditGivesItsLines) {
         "changed  Menu Root/Message: menu title 03 English UK: (none) -> \"Messages UK\""}},
       {"an icon file and a DRM icon",
        [](MenuEditor& e) {
-         return Modify(e, 18, [](ItemProperties& p) {
-                  Entry(p, kIconFile)->Path = u"/a/mobile/picture/gear.gif";
-                }) &&
+         return Modify(e, 18,
+                       [](ItemProperties& p) {
+                         Entry(p, kIconFile)->Path = u"/a/mobile/picture/gear.gif";
+                       }) &&
                 Modify(e, 16, [](ItemProperties& p) { Entry(p, kIconDrmStatic)->Value = 301; });
        },
        {"changed  Menu Root/Games/~2 (Snake): static icon: DRM 300 -> DRM 301",
@@ -96,9 +97,10 @@ TEST(MenuDiff, EachEditGivesItsLines) {
         "file \"/a/mobile/picture/gear.gif\""}},
       {"the function's values",
        [](MenuEditor& e) {
-         return Modify(e, 13, [](ItemProperties& p) {
-                  Entry(p, kUrlLink)->Text = "http://wap.example.com/rain";
-                }) &&
+         return Modify(e, 13,
+                       [](ItemProperties& p) {
+                         Entry(p, kUrlLink)->Text = "http://wap.example.com/rain";
+                       }) &&
                 Modify(e, 16, [](ItemProperties& p) { Entry(p, kMidletName)->Text = "Snake II"; });
        },
        {"changed  Menu Root/WebAccess/~1 (Weather): URL: \"http://wap.example.com/weather\" -> "
@@ -136,11 +138,12 @@ TEST(MenuDiff, EachEditGivesItsLines) {
          return true;
        },
        {"changed  options: record length: 36 -> 22",
-        "changed  options: custom icon attribute: 0C -> 06", "changed  options: c698p fix: off -> on"}},
+        "changed  options: custom icon attribute: 0C -> 06",
+        "changed  options: c698p fix: off -> on"}},
   };
   for (const Case& c : cases) {
     MenuEditor edited;
-  OpenDemo(edited);
+    OpenDemo(edited);
     ASSERT_TRUE(c.make(edited)) << c.edit;
     EXPECT_EQ(Lines(base.Document(), edited.Document()), c.lines) << c.edit;
     // The other way round, every difference is there still.
@@ -173,10 +176,11 @@ TEST(MenuDiff, CountsForTheReview) {
   edited.Add(edited.Tree().NodeAt(15), AddPlacement::SubitemLast, radio);
   edited.Add(edited.Tree().NodeAt(15), AddPlacement::SubitemLast, radio);
   edited.Add(edited.Tree().NodeAt(9), AddPlacement::ItemBefore, radio);
-  edited.Delete(edited.Tree().NodeAt(edited.Tree().Count() - 1));  // Datebook
+  edited.Delete(edited.Tree().NodeAt(edited.Tree().Count() - 1));      // Datebook
   Modify(edited, 11, [](ItemProperties& p) { p.Attributes = 0x45; });  // Message now at 11
   Modify(edited, 14, [](ItemProperties& p) { Entry(p, kUrlLink)->Text = "http://x"; });
-  const DifferenceCounts counts = CountDifferences(CompareMenus(base.Document(), edited.Document()));
+  const DifferenceCounts counts =
+      CountDifferences(CompareMenus(base.Document(), edited.Document()));
   EXPECT_EQ(DescribeCounts(counts), "3 items added, 1 removed, 2 changed");
   EXPECT_EQ(DescribeCounts(CountDifferences({})), "no differences");
   MenuEditor folder;
@@ -213,9 +217,9 @@ TEST(MenuDiff, RandomMenusCompareSoundly) {
           e.MoveUp(at);
           break;
         default:
-          if (e.CanModify(at)) Modify(e, e.Tree().PositionOf(at), [&](ItemProperties& p) {
-              p.Attributes = std::uint8_t(rng());
-            });
+          if (e.CanModify(at))
+            Modify(e, e.Tree().PositionOf(at),
+                   [&](ItemProperties& p) { p.Attributes = std::uint8_t(rng()); });
           break;
       }
     }

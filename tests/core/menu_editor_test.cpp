@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -750,8 +750,8 @@ class RandomEdits {
         const MenuNode* from = Node();
         if (!from || e_.Tree().PositionOf(from) < kFirstMainPosition) return out;
         try {
-          Subtree copy = SubtreeFromJson(
-              ParseMenuJson(SubtreeToJson(e_.Document(), *from).dump()), e_.Document());
+          Subtree copy = SubtreeFromJson(ParseMenuJson(SubtreeToJson(e_.Document(), *from).dump()),
+                                         e_.Document());
           return e_.Paste(Node(), PastePlacement(Pick(3)), std::move(copy));
         } catch (const MenuJsonError& error) {  // e.g. a long kind name in a 22-byte menu
           out.refusal = error.what();

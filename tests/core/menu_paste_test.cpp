@@ -105,10 +105,9 @@ TEST_F(MenuPaste, APastedItemSavesAsOneMadeByHand) {
     const MenuNode* item = e.Add(e.Tree().MenuRoot(), AddPlacement::SubitemLast, custom).node;
     ItemProperties props;
     props.data.emplace();
-    props.data->Entries = {
-        MakeTitlesEntry(kMenuTitles, {{1, u"Weather"}, {7, u"Wetter"}}),
-        MakeIconFileEntry(3, u"/a/mobile/picture/weather.gif"),
-        MakeTextEntry(kUrlLink, "http://weather.example")};
+    props.data->Entries = {MakeTitlesEntry(kMenuTitles, {{1, u"Weather"}, {7, u"Wetter"}}),
+                           MakeIconFileEntry(3, u"/a/mobile/picture/weather.gif"),
+                           MakeTextEntry(kUrlLink, "http://weather.example")};
     props.ItemType = 3;
     props.Flags = item->Item.Flags;
     props.Attributes = 0x60;
@@ -122,17 +121,17 @@ TEST_F(MenuPaste, APastedItemSavesAsOneMadeByHand) {
   const MenuNode* made = makeByHand(source_);
   ASSERT_TRUE(made);
   makeByHand(byHand);
-  ASSERT_TRUE(pasted.Paste(pasted.Tree().MenuRoot(), PastePlacement::LastSubitem,
-                           Copy(made, pasted)));
+  ASSERT_TRUE(
+      pasted.Paste(pasted.Tree().MenuRoot(), PastePlacement::LastSubitem, Copy(made, pasted)));
   EXPECT_EQ(pasted.Serialize().bytes, byHand.Serialize().bytes);
 }
 
 TEST_F(MenuPaste, CustomItemsTakeTheNextNames) {
   target_.ImportJson(Json::parse(kMenu));  // its counter is at 9
   const MenuNode* games = At(target_, 9);
-  const EditOutcome twice = target_.Paste(At(target_, 17), PastePlacement::Before,
-                                          SubtreeFromJson(SubtreeToJson(target_.Document(), *games),
-                                                          target_.Document()));
+  const EditOutcome twice =
+      target_.Paste(At(target_, 17), PastePlacement::Before,
+                    SubtreeFromJson(SubtreeToJson(target_.Document(), *games), target_.Document()));
   ASSERT_TRUE(twice);
   std::vector<std::string> names;
   std::function<void(const MenuNode&)> collect = [&](const MenuNode& n) {
@@ -140,8 +139,8 @@ TEST_F(MenuPaste, CustomItemsTakeTheNextNames) {
     for (const auto& c : n.Children) collect(*c);
   };
   collect(*twice.node);
-  EXPECT_EQ(names, (std::vector<std::string>{"Games", "~10", "~11", "~12", "~13",
-                                             "MF-Music [SC]", "Tools", "~14"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Games", "~10", "~11", "~12", "~13", "MF-Music [SC]",
+                                             "Tools", "~14"}));
   EXPECT_EQ(target_.Document().CustomItemCount, 14);
   // The originals keep theirs.
   EXPECT_EQ(At(target_, 10)->Text, "~3");
@@ -181,8 +180,8 @@ TEST_F(MenuPaste, RefusalsChangeNothing) {
   std::ofstream(profile) << "[mma_ucp format]\r\n36 0C 0\r\n[mma items]\r\nGames\r\nRadio\r\n";
   narrow.LoadProfileFile(profile, {});
   std::remove(profile.c_str());
-  const EditOutcome unknown =
-      narrow.Paste(narrow.Tree().MenuRoot(), PastePlacement::LastSubitem, Copy(At(source_, 9), narrow));
+  const EditOutcome unknown = narrow.Paste(narrow.Tree().MenuRoot(), PastePlacement::LastSubitem,
+                                           Copy(At(source_, 9), narrow));
   EXPECT_EQ(unknown.refusal, "The active profile does not know the kind \"MF-Music\"");
   // What it knows pastes, its texts from its own list.
   const EditOutcome known = narrow.Paste(narrow.Tree().MenuRoot(), PastePlacement::LastSubitem,
@@ -222,8 +221,7 @@ TEST_F(MenuPaste, RefusalsChangeNothing) {
   }
   ASSERT_GT(items, 5);
   const MenuNode* first = heavy.Tree().MenuRoot()->Children.front().get();
-  const Subtree copy =
-      SubtreeFromJson(SubtreeToJson(heavy.Document(), *first), heavy.Document());
+  const Subtree copy = SubtreeFromJson(SubtreeToJson(heavy.Document(), *first), heavy.Document());
   EXPECT_EQ(heavy.Paste(first, PastePlacement::After, copy).refusal,
             "The menu's attached data would exceed the 65,535 bytes a menu file holds");
 }
@@ -233,11 +231,11 @@ TEST_F(MenuPaste, WhatIsNoItemIsRefusedAsJson) {
   e.NewMenu();
   e.SelectRecordLength(22);
   const char* const bad[] = {
-      R"([1, 2])",                                              // not an item
-      R"({"name": "Games", "group": 204})",                     // a softkey's group
-      R"({"name": "Games", "itemType": 1})",                    // a folder without items
-      R"({"name": "AVeryLongKindNameIndeed"})",                 // longer than a 22-byte record
-      R"({"name": "Games", "data": [{"type": "Nonsense"}]})",   // no such frame
+      R"([1, 2])",                                             // not an item
+      R"({"name": "Games", "group": 204})",                    // a softkey's group
+      R"({"name": "Games", "itemType": 1})",                   // a folder without items
+      R"({"name": "AVeryLongKindNameIndeed"})",                // longer than a 22-byte record
+      R"({"name": "Games", "data": [{"type": "Nonsense"}]})",  // no such frame
   };
   for (const char* text : bad)
     EXPECT_THROW(SubtreeFromJson(ParseMenuJson(text), e.Document()), MenuJsonError) << text;
@@ -250,7 +248,8 @@ TEST_F(MenuPaste, APasteIsOneStepUndoneAndRedoneExactly) {
        {PastePlacement::Before, PastePlacement::After, PastePlacement::LastSubitem}) {
     // Into "Settings": an item with a URL, which as a folder loses it.
     const MenuDocument before = target_.Document();
-    const EditOutcome out = target_.Paste(At(target_, 18), placement, Copy(At(source_, 9), target_));
+    const EditOutcome out =
+        target_.Paste(At(target_, 18), placement, Copy(At(source_, 9), target_));
     ASSERT_TRUE(out) << out.refusal;
     const MenuDocument after = target_.Document();
     if (placement == PastePlacement::LastSubitem) {

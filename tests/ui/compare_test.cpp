@@ -51,15 +51,16 @@ void CompareTest::compareWithAFileFollowsEdits() {
   QVERIFY(w.OpenPath(Demo("menus/mma_ucp_36")));
   QVERIFY(!h.Action("ComparePhone1")->isEnabled());  // no phone
   MenuEditor& editor = w.Editor();
-  editor.Delete(editor.Tree().NodeAt(19));                                    // Tools
+  editor.Delete(editor.Tree().NodeAt(19));  // Tools
   editor.Add(editor.Tree().NodeAt(15), AddPlacement::SubitemLast,
-             editor.Document().Kinds.FindKindIndex("Radio"));                 // into Games
+             editor.Document().Kinds.FindKindIndex("Radio"));  // into Games
   h.prompts.files = {QString::fromStdString(Demo("menus/mma_ucp_36"))};
   h.Action("CompareFile1")->trigger();
   CompareWindow* compare = OpenComparison(h);
   QVERIFY(compare && compare->isVisible());
-  QCOMPARE(Lines(*compare), (std::vector<std::string>{"added    Menu Root/Games/Radio",
-                                                       "removed  Menu Root/Tools (with 3 subitems)"}));
+  QCOMPARE(Lines(*compare),
+           (std::vector<std::string>{"added    Menu Root/Games/Radio",
+                                     "removed  Menu Root/Tools (with 3 subitems)"}));
   QCOMPARE(compare->findChild<QLabel*>("CompareSummary")->text(),
            QStringLiteral("1 item added, 4 removed"));
   // The marks: the added item in the open menu's tree, the removed one in the file's.
@@ -183,8 +184,9 @@ void CompareTest::restoreABackup() {
            std::vector<std::string>{"Writing to the phone E398 changes its menu: 4 items added."});
   QCOMPARE(Slurp(phoneMenu), original);
   QVERIFY(w.StatusMessage().startsWith(QStringLiteral("Restored mma_ucp-")));
-  QVERIFY(w.StatusMessage().contains(QStringLiteral(" to phone E398: read back identical; the "
-                                                    "phone's previous menu is in backups/")));
+  QVERIFY(
+      w.StatusMessage().contains(QStringLiteral(" to phone E398: read back identical; the "
+                                                "phone's previous menu is in backups/")));
   // The open menu is untouched; two backups now (the menu replaced by the restore too).
   QCOMPARE(w.History().count(), steps);
   QCOMPARE(w.Editor().Tree().Count(), std::size_t(19));

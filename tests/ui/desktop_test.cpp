@@ -9,14 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTextBrowser>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
-#include <QTabWidget>
-#include <QSettings>
 #include <QUndoStack>
 
 #include "help_window.h"
@@ -24,8 +24,8 @@
 #include "open_menu.h"
 #include "remembered.h"
 #include "translations.h"
-#include "user_prompts.h"
 #include "ui/ui_fixture.h"
+#include "user_prompts.h"
 
 using namespace trellune;
 using namespace trellune::ui;
@@ -135,8 +135,7 @@ void DesktopTest::recentFiles() {
   for (QAction* a : menu->actions())
     if (!a->isSeparator() && a->data().isValid()) entries << a;
   QCOMPARE(entries.size(), RecentFiles::kLimit);
-  QCOMPARE(entries[1]->text(),
-           QStringLiteral("&2 menu11  (%1)").arg(Path(ws.Dir())));
+  QCOMPARE(entries[1]->text(), QStringLiteral("&2 menu11  (%1)").arg(Path(ws.Dir())));
   entries[1]->trigger();
   QCOMPARE(w.Menu().Source(), QStringLiteral("menu11"));
   QCOMPARE(recent.Files().front(), Path(files[11]));
@@ -347,9 +346,10 @@ void DesktopTest::errorsSayWhatToDoNext() {
            std::string("Profile not found. Default profile will be applied"));
   const std::vector<std::string> offered = h.prompts.Texts("choose");
   QCOMPARE(offered.size(), std::size_t(1));
-  QVERIFY(offered[0].starts_with("The phone's firmware is R3443H1, and there is no profile "
-                                 "R3443H1.prf in " +
-                                 (ws.Dir() / "Profiles").string() + "."));
+  QVERIFY(
+      offered[0].starts_with("The phone's firmware is R3443H1, and there is no profile "
+                             "R3443H1.prf in " +
+                             (ws.Dir() / "Profiles").string() + "."));
   QCOMPARE(h.prompts.Texts("open"), std::vector<std::string>{"Select CG1 to create FW profile"});
   QTRY_VERIFY(fs::exists(ws.Dir() / "Profiles" / "R3443H1.prf"));
 
@@ -380,8 +380,10 @@ void DesktopTest::russianUnderARussianLocale() {
     const char* function;  // the label of a function in the tree
   } cases[] = {
       {"ru_RU", "ru", "&\u0424\u0430\u0439\u043b",
-       "&\u0414\u043e\u0441\u0442\u0443\u043f\u043d\u044b\u0435 \u043f\u0443\u043d\u043a\u0442\u044b mma",
-       "\u0421\u043e\u0445\u0440\u0430\u043d\u044f\u0442\u044c \u0432\u0441\u0435 &\u0434\u0430\u043d\u043d\u044b\u0435",
+       "&\u0414\u043e\u0441\u0442\u0443\u043f\u043d\u044b\u0435 "
+       "\u043f\u0443\u043d\u043a\u0442\u044b mma",
+       "\u0421\u043e\u0445\u0440\u0430\u043d\u044f\u0442\u044c \u0432\u0441\u0435 "
+       "&\u0434\u0430\u043d\u043d\u044b\u0435",
        "\u041e\u0448\u0438\u0431\u043a\u0430 \u0447\u0442\u0435\u043d\u0438\u044f mma_ucp",
        "\u041f\u0435\u0440\u0432\u044b\u0435 \u0448\u0430\u0433\u0438",
        "\u0422\u0435\u043b\u0435\u0444\u043e\u043d: \u043d\u0435\u0442 ",

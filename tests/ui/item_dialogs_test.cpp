@@ -426,7 +426,8 @@ void ItemDialogsTest::modifyItemInTheWindow() {
   QCOMPARE(phoneBook->Item.ItemType, std::uint8_t(3));
   QVERIFY(w.Editor().Document().ItemData[phoneBook->Item.Id]);
   QCOMPARE(h.Find<QPlainTextEdit>("TntMemo1")->toPlainText(),
-           QStringLiteral("Item summary:\n\nURL attached\n  URL: http://y\nAttributes: Protected (0x60)"));
+           QStringLiteral(
+               "Item summary:\n\nURL attached\n  URL: http://y\nAttributes: Protected (0x60)"));
   // A dialog that ends with no data empties the slot: "[Not modified]".
   h.prompts.onExec = [](QDialog& d) {
     Child<QComboBox>(d, "ItemFunction")->activated(int(ItemFunction::None));

@@ -389,8 +389,7 @@ void MainWindowTest::statusAndSummary() {
       {"~1",
        {"Item summary:", "", "Name in menu modified", "  01 English US: Weather",
         "Icon(s) modified [source: file]", "  Static icon: /a/mobile/picture/weather.gif",
-        "URL attached", "  URL: http://wap.example.com/weather",
-        "Attributes: Protected (0x60)"}},
+        "URL attached", "  URL: http://wap.example.com/weather", "Attributes: Protected (0x60)"}},
       {"~2",
        {"Item summary:", "", "Name in menu modified", "  01 English US: Snake",
         "Icon(s) modified [source: DRM]", "  Static icon: DRM 300", "MIDlet attached",
@@ -563,8 +562,7 @@ void MainWindowTest::saveToPhoneBacksUpAndChecks() {
   // kept in backups/, the menu is read back, and the status bar says so.
   MenuEditor& editor = w.Editor();
   editor.Delete(editor.Tree().NodeAt(19));  // Tools and its 3 items
-  const std::string question =
-      "Writing to the phone E398 changes its menu: 4 items removed.";
+  const std::string question = "Writing to the phone E398 changes its menu: 4 items removed.";
   h.prompts.shown.clear();
   w.PhoneSaveExecute();
   QCOMPARE(h.prompts.Texts("choose"), std::vector<std::string>{question});

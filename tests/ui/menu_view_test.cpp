@@ -4,17 +4,17 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFile>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QTest>
-#include <QUndoStack>
-#include <QDockWidget>
-#include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
+#include <QUndoStack>
 #include <set>
 
 #include "core/item_views_menu.h"
@@ -33,8 +33,6 @@ using namespace trellune::ui::test;
 
 namespace {
 
-
-
 QByteArray Png(QColor color) {
   QImage image(20, 20, QImage::Format_RGB32);
   image.fill(color);
@@ -46,8 +44,10 @@ QByteArray Png(QColor color) {
 }
 
 QImage IconImage(const QVariant& decoration) {
-  return qvariant_cast<QIcon>(decoration).pixmap(16, 16).toImage().convertToFormat(
-      QImage::Format_ARGB32);
+  return qvariant_cast<QIcon>(decoration)
+      .pixmap(16, 16)
+      .toImage()
+      .convertToFormat(QImage::Format_ARGB32);
 }
 
 // A menu, its tree model and a picture cache whose "phone" holds one picture, w16.gif, red.
@@ -64,9 +64,7 @@ struct Menu {
     menu.History().clear();
     model.SetPictures(&pictures);
   }
-  const MenuNode* At(std::size_t position) const {
-    return menu.Editor().Tree().NodeAt(position);
-  }
+  const MenuNode* At(std::size_t position) const { return menu.Editor().Tree().NodeAt(position); }
   QModelIndex Index(std::size_t position, int column = 0) const {
     return model.IndexOf(At(position)).siblingAtColumn(column);
   }
@@ -132,9 +130,9 @@ void MenuViewTest::columnsIconsAndTooltips() {
     QCOMPARE(m.Index(r.position, 0).data().toString(), at);  // the node text stays first
     QCOMPARE(m.Index(r.position, 1).data().toString(), QString::fromUtf8(r.title));
     QCOMPARE(m.Index(r.position, 2).data().toString(), QString::fromUtf8(r.function));
-    QVERIFY2(IconImage(m.Index(r.position).data(Qt::DecorationRole)) ==
-                 IconImage(FunctionIcon(r.icon)),
-             qPrintable(at));
+    QVERIFY2(
+        IconImage(m.Index(r.position).data(Qt::DecorationRole)) == IconImage(FunctionIcon(r.icon)),
+        qPrintable(at));
     QVERIFY(!m.Index(r.position, 1).data(Qt::DecorationRole).isValid());
   }
   // Each kind of function has an icon of its own.
@@ -209,12 +207,12 @@ void MenuViewTest::filtersKeepMatchesAndTheirFolders() {
     const char* text;
     std::vector<std::size_t> matches;
   } cases[] = {
-      {"SNAKE", {10}},                  // the MIDlet, any case
-      {"weather.example", {9}},         // the URL
-      {"wetter", {9}},                  // a title in another language
-      {"radio", {18}},                  // a kind inside a folder
-      {"memo", {7}},                    // a softkey's title
-      {"  camera ", {14}},              // spaces around do not count
+      {"SNAKE", {10}},           // the MIDlet, any case
+      {"weather.example", {9}},  // the URL
+      {"wetter", {9}},           // a title in another language
+      {"radio", {18}},           // a kind inside a folder
+      {"memo", {7}},             // a softkey's title
+      {"  camera ", {14}},       // spaces around do not count
       {"no such item", {}},
   };
   for (const Case& c : cases) {
@@ -267,14 +265,14 @@ void MenuViewTest::filtersKeepMatchesAndTheirFolders() {
 void MenuViewTest::previewShowsTheScreenOfTheSelection() {
   Menu m;
   PhonePreview preview(m.menu, m.pictures, nullptr);
-  const QStringList mainMenu{"Weather", "~2",  "MF-Music [SC]", "Settings", "Tools",
-                             "Camera",  "Notes", "Nur",         "Games"};
+  const QStringList mainMenu{"Weather", "~2",    "MF-Music [SC]", "Settings", "Tools",
+                             "Camera",  "Notes", "Nur",           "Games"};
   struct Case {
     const MenuNode* selected;
     QStringList titles;
   } cases[] = {
-      {nullptr, mainMenu},  {m.At(0), mainMenu}, {m.At(7), mainMenu},  // softkeys: the main menu
-      {m.At(8), mainMenu},  {m.At(9), mainMenu}, {m.At(17), {"Radio"}},  // a folder: its items
+      {nullptr, mainMenu},   {m.At(0), mainMenu}, {m.At(7), mainMenu},    // softkeys: the main menu
+      {m.At(8), mainMenu},   {m.At(9), mainMenu}, {m.At(17), {"Radio"}},  // a folder: its items
       {m.At(18), {"Radio"}},
   };
   for (const Case& c : cases) {
@@ -333,9 +331,8 @@ void MenuViewTest::previewFollowsEditsUndoAndLanguage() {
   renamed.data->Entries.push_back(MakeTitlesEntry(kMenuTitles, {TitleCell{1, u"Rain"}}));
   renamed.Flags = 8;
   renamed.Attributes = m.At(16)->Item.Attributes;
-  change([&] {
-    m.menu.Step("Item", [&] { return editor.ApplyItemProperties(m.At(16), renamed); });
-  });
+  change(
+      [&] { m.menu.Step("Item", [&] { return editor.ApplyItemProperties(m.At(16), renamed); }); });
   QCOMPARE(shown(7), QStringLiteral("Rain"));
   change([&] { history.undo(); });
   QCOMPARE(shown(7), QStringLiteral("Nur"));
@@ -385,7 +382,7 @@ void MenuViewTest::previewMouseAndKeys() {
   struct Key {
     Qt::Key key;
     std::size_t position;
-  } keys[] = {{Qt::Key_Right, 17}, {Qt::Key_Left, 16}, {Qt::Key_Up, 13}, {Qt::Key_Up, 10},
+  } keys[] = {{Qt::Key_Right, 17}, {Qt::Key_Left, 16}, {Qt::Key_Up, 13},   {Qt::Key_Up, 10},
               {Qt::Key_Up, 9},     {Qt::Key_Left, 9},  {Qt::Key_Down, 12}, {Qt::Key_End, 17},
               {Qt::Key_Home, 9},   {Qt::Key_Return, 9}};
   for (const Key& k : keys) {
@@ -430,9 +427,8 @@ void MenuViewTest::windowWithTheDemoPhone() {
   // The phone's own picture of the folder, once read from it.
   QImage phonePicture(QString::fromStdString(ws.PhoneFile("/a/mobile/picture/Games.GIF").string()));
   QVERIFY(!phonePicture.isNull());
-  const QImage expected =
-      phonePicture.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-          .convertToFormat(QImage::Format_ARGB32);
+  const QImage expected = phonePicture.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32);
   QTRY_VERIFY(IconImage(model->IndexOf(games).data(Qt::DecorationRole)) == expected);
 
   // A click in the preview selects in the tree; the preview stays on the main menu.

@@ -232,8 +232,10 @@ void TreeEditingTest::customItemsAndShortcuts() {
   h.Action("AddFirst2")->trigger();
   h.Select(w.Editor().Tree().NodeAt(9));
   QCOMPARE(w.Editor().Tree().NodeAt(9)->Text, std::string("MF-Music [SC]"));
-  QCOMPARE(h.Find<QPlainTextEdit>("TntMemo1")->toPlainText(),
-           QStringLiteral("Item summary:\n\nShortcut data\n  Shortcut: MF-Music\nAttributes: Lockable (0x41)"));
+  QCOMPARE(
+      h.Find<QPlainTextEdit>("TntMemo1")->toPlainText(),
+      QStringLiteral(
+          "Item summary:\n\nShortcut data\n  Shortcut: MF-Music\nAttributes: Lockable (0x41)"));
 }
 
 void TreeEditingTest::keyboard() {
