@@ -763,42 +763,42 @@ void MenuEditor::SetProfile(const ProfileState& profile) {
 }
 
 const MenuNode* MenuEditor::Undo(const MenuChange& c) {
-  lastChange_.reset();
-  const MenuNode* focus = nullptr;
-  if (c.Inserted) {
-    RemoveAt(c.Inserted->ParentPosition, c.Inserted->Row);
-    focus = doc_.Tree.NodeAt(c.Inserted->ParentPosition);
-  }
-  if (c.Removed) focus = InsertAt(c.Removed->ParentPosition, c.Removed->Row, c.Removed->Nodes);
-  if (c.Moved) focus = MoveBetween(*c.Moved, false);
-  for (const auto& [position, state] : c.ItemsBefore) {
-    SetItem(position, state);
-    if (!focus) focus = doc_.Tree.NodeAt(position);
-  }
-  if (c.OptionsBefore && !(*c.OptionsBefore == doc_.Options)) SetOptions(*c.OptionsBefore);
-  if (c.ProfileBefore) SetProfile(*c.ProfileBefore);
-  doc_.CustomItemCount = c.CountersBefore.CustomItemCount;
-  doc_.DataItemCount = c.CountersBefore.DataItemCount;
-  return focus;
+  return Apply(c, false);
 }
 
 const MenuNode* MenuEditor::Redo(const MenuChange& c) {
+  return Apply(c, true);
+}
+
+// Undo and redo are one walk in opposite directions: undo takes out what the edit inserted
+// and puts back what it removed, redo the reverse; values and counters take their state
+// before (undo) or after (redo).
+const MenuNode* MenuEditor::Apply(const MenuChange& c, bool redo) {
   lastChange_.reset();
   const MenuNode* focus = nullptr;
-  if (c.Removed) {
-    RemoveAt(c.Removed->ParentPosition, c.Removed->Row);
-    focus = doc_.Tree.NodeAt(c.Removed->ParentPosition);
+  const auto takeOut = [&](const auto& at) {
+    RemoveAt(at.ParentPosition, at.Row);
+    focus = doc_.Tree.NodeAt(at.ParentPosition);
+  };
+  const auto putIn = [&](const auto& at) { focus = InsertAt(at.ParentPosition, at.Row, at.Nodes); };
+  if (redo) {
+    if (c.Removed) takeOut(*c.Removed);
+    if (c.Inserted) putIn(*c.Inserted);
+  } else {
+    if (c.Inserted) takeOut(*c.Inserted);
+    if (c.Removed) putIn(*c.Removed);
   }
-  if (c.Inserted) focus = InsertAt(c.Inserted->ParentPosition, c.Inserted->Row, c.Inserted->Nodes);
-  if (c.Moved) focus = MoveBetween(*c.Moved, true);
-  for (const auto& [position, state] : c.ItemsAfter) {
+  if (c.Moved) focus = MoveBetween(*c.Moved, redo);
+  for (const auto& [position, state] : redo ? c.ItemsAfter : c.ItemsBefore) {
     SetItem(position, state);
     if (!focus) focus = doc_.Tree.NodeAt(position);
   }
-  if (c.OptionsAfter && !(*c.OptionsAfter == doc_.Options)) SetOptions(*c.OptionsAfter);
-  if (c.ProfileAfter) SetProfile(*c.ProfileAfter);
-  doc_.CustomItemCount = c.CountersAfter.CustomItemCount;
-  doc_.DataItemCount = c.CountersAfter.DataItemCount;
+  const std::optional<FormatOptions>& options = redo ? c.OptionsAfter : c.OptionsBefore;
+  if (options && !(*options == doc_.Options)) SetOptions(*options);
+  if (const auto& profile = redo ? c.ProfileAfter : c.ProfileBefore) SetProfile(*profile);
+  const Counters& counters = redo ? c.CountersAfter : c.CountersBefore;
+  doc_.CustomItemCount = counters.CustomItemCount;
+  doc_.DataItemCount = counters.DataItemCount;
   return focus;
 }
 

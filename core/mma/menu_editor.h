@@ -216,6 +216,7 @@ class MenuEditor {
   ProfileState Profile() const;
   ProfileLoad LoadProfileRecorded(const std::function<ProfileLoad()>& load);
 
+  const MenuNode* Apply(const MenuChange& change, bool redo);
   // The primitives Undo and Redo apply, each with its notifications.
   void RemoveAt(std::size_t parentPosition, std::size_t row);
   MenuNode* InsertAt(std::size_t parentPosition, std::size_t row, const Subtree& nodes);
