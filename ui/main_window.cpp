@@ -441,7 +441,9 @@ void MainWindow::UpdateTitle() {
   setWindowTitle(source.isEmpty()
                      ? QString::fromLatin1(kCaption)
                      : source + QStringLiteral("[*] \u2014 ") + QString::fromLatin1(kCaption));
-  setWindowModified(IsModified());
+  // A new menu's title is the caption alone: no place for the marker (Qt warns of one set
+  // without its place).
+  setWindowModified(!source.isEmpty() && IsModified());
 }
 
 QString MainWindow::StatusMessage() const {

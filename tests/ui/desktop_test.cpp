@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -106,6 +107,11 @@ void DesktopTest::titleNamesTheFile() {
   w.PhoneOpenExecute();
   QCOMPARE(w.windowTitle(), Titled("mma_ucp (phone)"));
   w.FileNew1Execute();
+  QCOMPARE(w.windowTitle(), kCaption);
+  // Edited, a new menu keeps its title as it is.
+  QTest::failOnWarning(QRegularExpression("placeholder"));
+  h.Find<QCheckBox>("CheckBox1")->click();
+  QVERIFY(w.IsModified());
   QCOMPARE(w.windowTitle(), kCaption);
 }
 
