@@ -294,7 +294,7 @@ void DesktopTest::helpOnF1AndWhatsThis() {
   QVERIFY(h.Action("HelpWhatsThis1"));
   QCOMPARE(h.Action("HelpWhatsThis1")->shortcut(), QKeySequence(QStringLiteral("Shift+F1")));
 
-  // The options the spec only names are explained where the user looks for them.
+  // The options whose labels say little are explained where the user looks for them.
   for (const char* name : {"RadioButton1", "RadioButton2", "CheckBox1", "CheckBox2",
                            "RadioGroup2Item06", "RadioGroup2Item0C", "ComboBox1", "ComboBox2"}) {
     QWidget* control = h.Find<QWidget>(name);

@@ -149,7 +149,7 @@ void MainWindowTest::startUpState() {
   QCOMPARE(kinds->count(), 147);
   QCOMPARE(kinds->itemText(5), QStringLiteral("AirplnMode [A630]"));
   QCOMPARE(kinds->itemText(146), QStringLiteral("Custom item"));
-  // The spec's label, with Alt+A to reach the list it names.
+  // The list's label, with Alt+A to reach the list it names.
   QCOMPARE(h.Find<QLabel>("Label1")->text(), QStringLiteral("&Available mma items"));
   QCOMPARE(h.Find<QLabel>("Label1")->buddy(), kinds);
   QVERIFY(h.Find<QPlainTextEdit>("TntMemo1")->isHidden());
