@@ -83,9 +83,11 @@ ItemFunctionWords ItemFunctionParts(const MenuDocument& doc, const MenuNode& nod
     case ItemFunctionKind::Url:
       return {"URL", Latin1ToUtf8(EntryOf(block, kUrlLink)->Text.view())};
     case ItemFunctionKind::Midlet: {
-      const ItemDataEntry* name = EntryOf(block, kMidletName);
-      const ItemDataEntry* attribute = EntryOf(block, kMidletAttribute);
-      return {"MIDlet", Latin1ToUtf8(name ? name->Text.view() : attribute->Text.view())};
+      // The name, else the MIDlet-1 value, else the vendor: a menu may hold any one of them.
+      const ItemDataEntry* shown = EntryOf(block, kMidletName);
+      if (!shown) shown = EntryOf(block, kMidletAttribute);
+      if (!shown) shown = EntryOf(block, kMidletVendor);
+      return {"MIDlet", Latin1ToUtf8(shown->Text.view())};
     }
     case ItemFunctionKind::SendEvent: {
       char text[16];

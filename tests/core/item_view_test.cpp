@@ -95,5 +95,30 @@ TEST_F(ItemView, TheSummaryListsValues) {
   EXPECT_TRUE(ItemSummary(Doc(), At(8)).empty());
 }
 
+// A menu may carry any one of a MIDlet's three texts: the item shows the first it has of the
+// name, the MIDlet-1 value and the vendor.
+TEST(ItemViewMidlet, ShowsWhicheverTextTheItemHas) {
+  struct Case {
+    const char* data;
+    const char* function;
+  } cases[] = {
+      {R"([{"type": "MidletVendor", "text": "Acme"}])", "MIDlet Acme"},
+      {R"([{"type": "MidletVendor", "text": "Acme"},
+           {"type": "MidletAttribute", "text": "Snake, , a.Snake"}])",
+       "MIDlet Snake, , a.Snake"},
+      {R"([{"type": "MidletVendor", "text": "Acme"}, {"type": "MidletName", "text": "Snake"}])",
+       "MIDlet Snake"},
+  };
+  for (const Case& c : cases) {
+    MenuEditor editor;
+    editor.NewMenu();
+    Json menu = Json::parse(test::kItemViewsMenu);
+    menu["menuRoot"]["items"] = Json::array({{{"name", "~1"}, {"data", Json::parse(c.data)}}});
+    editor.ImportJson(menu);
+    const MenuNode& item = *editor.Tree().NodeAt(9);
+    EXPECT_EQ(ItemFunctionText(editor.Document(), item, 1), c.function) << c.data;
+  }
+}
+
 }  // namespace
 }  // namespace trellune
