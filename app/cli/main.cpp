@@ -1,5 +1,6 @@
 // trellune-cli: the menu editor's file, profile and phone operations for scripts and batches.
-// Exit codes: 0 success, 1 failure (message on stderr), 2 usage error.
+// Exit codes: 0 success, 1 failure (message on stderr), 2 usage error or out of memory
+// (diff: 0 the same, 1 different, 2 trouble).
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -95,9 +96,14 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return kUsage;
+  } catch (const std::bad_alloc&) {
+    // Never taken for a result: "the menus differ" from diff, a failure of the command's own.
+    Fail("Out of memory");
+    return kUsage;
   } catch (const std::exception& e) {
     Fail(e.what());
-    exitCode = kFailure;
+    // diff's 1 says the menus differ: any trouble of its own is 2.
+    exitCode = app.got_subcommand("diff") ? kUsage : kFailure;
   }
   if (StandardOutputFailed()) return kFailure;
   return exitCode;

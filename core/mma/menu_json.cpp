@@ -746,6 +746,9 @@ class KeyTracker {
       case Event::object_start:
       case Event::array_start:
         StartValue();
+        if (frames_.size() >= kMaxMenuJsonDepth)
+          throw MenuJsonError(ShortenForMessage(Path(), 120) + ": values nested more than " +
+                              std::to_string(kMaxMenuJsonDepth) + " levels deep");
         frames_.push_back({event == Event::array_start, {}, 0, {}});
         break;
       case Event::object_end:
@@ -795,6 +798,15 @@ Json ParseMenuJson(std::string_view text) {
   if (text.size() > kMaxMenuJsonBytes)
     throw MenuJsonError("the JSON is " + std::to_string(text.size()) +
                         " bytes long, more than any menu needs (at most 16 MiB are read)");
+  // The parser takes a NUL byte for the end of the text and would leave what follows unread;
+  // JSON has no place for one.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    const std::string_view before = text.substr(0, nul);
+    const std::size_t line = std::size_t(std::count(before.begin(), before.end(), '\n')) + 1;
+    const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    throw MenuJsonError("not JSON: a NUL byte at line " + std::to_string(line) + ", column " +
+                        std::to_string(nul - lineStart + 1));
+  }
   try {
     return Json::parse(text, KeyTracker());
   } catch (const Json::exception& e) {

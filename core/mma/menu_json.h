@@ -23,8 +23,15 @@ class MenuJsonError : public std::runtime_error {
 // No menu comes near this size; a larger input is refused before it is parsed.
 constexpr std::size_t kMaxMenuJsonBytes = 16u << 20;
 
-// Parses the text of a JSON menu. MenuJsonError when it is larger than kMaxMenuJsonBytes,
-// is not JSON (the message gives the line and column), or gives a key twice in one object.
+// Deeper than any menu's form: a chain of 245 nested folders, the most a menu holds, exports
+// at 493 levels. A deeper value is refused while it is parsed, before it is built: every copy
+// or comparison of a JSON value costs a stack frame per level.
+constexpr std::size_t kMaxMenuJsonDepth = 1024;
+
+// Parses the text of a JSON menu (a UTF-8 byte-order mark before it is allowed).
+// MenuJsonError when it is larger than kMaxMenuJsonBytes, is not JSON (the message gives the
+// line and column; a NUL byte anywhere is not JSON either), nests values more than
+// kMaxMenuJsonDepth deep, or gives a key twice in one object.
 Json ParseMenuJson(std::string_view text);
 
 // The menu as JSON. Item types are those the file gets with the document's "Save all data".

@@ -500,6 +500,33 @@ TEST_F(Cli, DiffListsExactlyTheEdits) {
   }
 }
 
+// JSON a menu cannot be: refused with a message by import (1) and by diff (2, trouble, never
+// "the menus differ"), however deep; a byte-order mark before the JSON is read alike by both.
+TEST_F(Cli, JsonEveryCommandReadsAlike) {
+  Result exported = Run("export " + Demo("mma_ucp_36"));
+  ASSERT_EQ(exported.code, 0);
+  Spit(Path("bom.json"), "\xEF\xBB\xBF" + exported.out);
+  Result same = Run("diff " + Demo("mma_ucp_36") + " bom.json");
+  EXPECT_EQ(same.code, 0) << same.err;
+  EXPECT_EQ(Run("import bom.json from-bom").code, 0);
+  EXPECT_EQ(Slurp(Path("from-bom")), Slurp(Demo("mma_ucp_36")));
+
+  const std::size_t levels = 1000000;
+  Spit(Path("deep.json"),
+       R"({"x":)" + std::string(levels, '[') + std::string(levels, ']') + R"(,"y":1})");
+  Spit(Path("nul.json"), exported.out + std::string(1, '\0') + "garbage");
+  for (const char* file : {"deep.json", "nul.json"}) {
+    Result import = Run(std::string("import ") + file + " out");
+    EXPECT_EQ(import.code, 1) << file;
+    EXPECT_NE(import.err.find(std::string("Cannot read ") + file + ": "), std::string::npos)
+        << import.err;
+    EXPECT_FALSE(fs::exists(Path("out"))) << file;
+    Result diff = Run("diff " + Demo("mma_ucp_36") + " " + file);
+    EXPECT_EQ(diff.code, 2) << file << diff.err;
+    EXPECT_EQ(diff.out, "") << file;
+  }
+}
+
 class CliPhone : public Cli {
  protected:
   void SetUp() override {

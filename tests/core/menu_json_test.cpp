@@ -232,8 +232,8 @@ TEST(MenuJson, ParseErrorsSayWhere) {
   }
   EXPECT_EQ(ParseMenuJson(R"({"a": [1, {"b": 2}]})")["a"][1]["b"], 2);
 
-  // A place 5,000 levels deep is named shortened.
-  const std::string deep = std::string(5000, '[') + R"({"k": 1, "k": 2})" + std::string(5000, ']');
+  // A place 1,000 levels deep is named shortened.
+  const std::string deep = std::string(1000, '[') + R"({"k": 1, "k": 2})" + std::string(1000, ']');
   try {
     ParseMenuJson(deep);
     ADD_FAILURE() << "accepted";
@@ -292,6 +292,54 @@ TEST(MenuJson, DeeplyNestedInputIsRefusedWithoutExhaustingTheStack) {
   MenuDocument doc;
   EXPECT_THROW(MenuFromJson(j, doc), MenuJsonError);
   EXPECT_TRUE(doc.Tree.Empty());
+}
+
+// A value nested deeper than any menu's form is refused as it is parsed, before the value is
+// built (growing an object copies its deep members level by level); the deepest menu, a chain
+// of 245 folders, is far from the limit and goes through export and import.
+TEST(MenuJson, NestingIsLimitedWellAboveTheDeepestMenu) {
+  auto nested = [](std::size_t levels) {
+    return R"({"x":)" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + R"(,"y":1})";
+  };
+  EXPECT_EQ(ParseMenuJson(nested(kMaxMenuJsonDepth))["y"], 1);
+  for (std::size_t levels : {kMaxMenuJsonDepth + 1, std::size_t(1000000)}) {
+    try {
+      ParseMenuJson(nested(levels));
+      ADD_FAILURE() << levels << " levels accepted";
+    } catch (const MenuJsonError& e) {
+      EXPECT_NE(std::string(e.what()).find("nested more than 1024 levels deep"), std::string::npos)
+          << e.what();
+      EXPECT_LT(std::string(e.what()).size(), 200u);
+    }
+  }
+
+  MenuDocument chain;
+  ReadMenuBytes(MenuFile(36, {}), chain);
+  MenuNode* folder = chain.Tree.MenuRoot();
+  for (int i = 0; i < 245; ++i) {
+    TMMAItem item;
+    item.Name = "Games";
+    item.AllowSubitems = 1;
+    folder = chain.Tree.Append(folder, "Games", item);
+  }
+  RenumberItems(chain);
+  ASSERT_EQ(chain.Tree.Count() + 1, kMaxRecords);
+  const std::string text = MenuToJson(chain).dump();
+  MenuDocument imported;
+  MenuFromJson(ParseMenuJson(text), imported);
+  EXPECT_EQ(MenuToJson(imported).dump(), text);
+}
+
+// Bytes a JSON text cannot hold are refused, not read as the end of the text; a UTF-8
+// byte-order mark may lead it.
+TEST(MenuJson, NulBytesAreRefusedAndAByteOrderMarkIsAllowed) {
+  try {
+    ParseMenuJson(std::string("{\"version\": 1}\n", 15) + std::string(1, '\0') + "garbage");
+    ADD_FAILURE() << "accepted";
+  } catch (const MenuJsonError& e) {
+    EXPECT_STREQ(e.what(), "not JSON: a NUL byte at line 2, column 1");
+  }
+  EXPECT_EQ(ParseMenuJson("\xEF\xBB\xBF {\"version\": 1}")["version"], 1);
 }
 
 }  // namespace
