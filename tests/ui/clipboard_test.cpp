@@ -228,6 +228,17 @@ void ClipboardTest::refusalsAndEnabledState() {
   QVERIFY(QString::fromStdString(h.prompts.Texts("show").back())
               .startsWith(QStringLiteral("The clipboard holds no item this menu can take: ")));
   QCOMPARE(h.window->Editor().Tree().Count(), count);
+  // So does one nested deeper than any item, which once took the window down with its edits.
+  auto* deep = new QMimeData;
+  deep->setData(QString::fromLatin1(kItemMime),
+                QByteArray(R"({"name": "Games", "x": )") + QByteArray(100000, '[') +
+                    QByteArray(100000, ']') + QByteArray(R"(, "y": 1})"));
+  Clipboard().setMimeData(deep);
+  h.Key(QKeySequence::Paste);
+  QVERIFY(QString::fromStdString(h.prompts.Texts("show").back())
+              .endsWith(QStringLiteral("nested more than 1024 levels deep")));
+  QCOMPARE(h.window->Editor().Tree().Count(), count);
+  QCOMPARE(h.window->History().count(), steps);
   // The tree's pop-up menu has the same entries.
   QStringList entries;
   for (QAction* a : h.window->PopupMenu2()->actions()) entries << a->objectName();
