@@ -803,7 +803,8 @@ Json ParseMenuJson(std::string_view text) {
   if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
     const std::string_view before = text.substr(0, nul);
     const std::size_t line = std::size_t(std::count(before.begin(), before.end(), '\n')) + 1;
-    const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    const std::size_t lineStart =
+        before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
     throw MenuJsonError("not JSON: a NUL byte at line " + std::to_string(line) + ", column " +
                         std::to_string(nul - lineStart + 1));
   }

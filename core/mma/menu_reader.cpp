@@ -114,6 +114,12 @@ class Reader {
     if (b_.size() > doc_.DataAreaOffset) {
       ReadItemData(*doc_.Tree.SoftkeyContainer());
       ReadItemData(*rootNode);
+    } else if (b_.size() == doc_.DataAreaOffset) {
+      // A file cut exactly where its data begins reads without a flaw in its records, but
+      // every title, icon and function its items announce is gone.
+      std::size_t announced = 0;
+      doc_.Tree.ForEach([&](const MenuNode& node) { announced += node.Item.DataLength != 0; });
+      if (announced) warnings.push_back(MissingDataWarning(announced));
     }
   }
 
@@ -374,6 +380,12 @@ class Reader {
 
 UserMessage TruncatedRecordsWarning() {
   return {"mma_ucp ends inside its item records; the items after the last whole record are missing",
+          "Warning", MessageIcon::Warning};
+}
+
+UserMessage MissingDataWarning(std::size_t items) {
+  return {"mma_ucp ends where its item data begins; the titles, icons and functions of " +
+              std::to_string(items) + (items == 1 ? " item are" : " items are") + " missing",
           "Warning", MessageIcon::Warning};
 }
 

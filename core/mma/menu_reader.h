@@ -62,7 +62,8 @@ inline constexpr std::size_t kMenuReadLimit = 10 + 255 * 36 + 0xFFFF + 0xFFFF + 
 // and RecordLength as the file dictates, and counts the custom items read. On a
 // MenuReadError doc is left exactly as it was. Returns the warnings to show: a file
 // shorter than the records its header counts is read as far as it goes, with
-// TruncatedRecordsWarning().
+// TruncatedRecordsWarning(); one that ends where its data begins while items announce data
+// is read without it, with MissingDataWarning().
 std::vector<UserMessage> ReadMenuBytes(std::span<const std::uint8_t> bytes, MenuDocument& doc);
 
 // ReadMenuBytes on a local file. A file that cannot be read is a MalformedMenuFile too; its
@@ -86,5 +87,6 @@ std::string UnknownKindReason(const ProfileMismatch& e, const std::string& unkno
 
 UserMessage ProfileMismatchWarning();
 UserMessage TruncatedRecordsWarning();
+UserMessage MissingDataWarning(std::size_t items);
 
 }  // namespace trellune

@@ -752,6 +752,7 @@ TEST_F(CliPhone, PushSendsOnlyAMenuThePhoneCanRead) {
   Spit(Path("menu.json"), Run("export " + Demo("mma_ucp_36")).out);
   Spit(Path("empty"), std::string());
   Spit(Path("cut"), Slurp(Demo("mma_ucp_36")).substr(0, 600));
+  Spit(Path("no-data"), Slurp(Demo("mma_ucp_36")).substr(0, 10 + 24 * 36));  // its records only
   fs::create_directories(Path("narrow"));
   Spit(Path("narrow") / "R3443H1.prf",
        std::string("[mma_ucp format]\r\n36 0C 0\r\n[mma items]\r\nPhoneBook\r\n"));
@@ -766,6 +767,8 @@ TEST_F(CliPhone, PushSendsOnlyAMenuThePhoneCanRead) {
       {"push " + Path("empty").string(), Path("empty").string() + ": mma_ucp is damaged"},
       {"push " + Path("cut").string(),
        Path("cut").string() + ": mma_ucp ends inside its item records"},
+      {"push " + Path("no-data").string(),
+       Path("no-data").string() + ": mma_ucp ends where its item data begins"},
       {"push " + Path("missing").string(),
        "Cannot open " + Path("missing").string() + ": No such file or directory"},
       {"--profiles-dir " + demoProfiles + " push " + Demo("mma_ucp_22"),

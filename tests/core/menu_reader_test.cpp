@@ -347,5 +347,26 @@ TEST(MenuReader, TruncatedRecordArrayIsReadAsFarAsItGoesWithAWarning) {
             "missing");
 }
 
+// A file cut exactly where its data begins has whole records: it loads without data, but says
+// how many items lost theirs; one whose items announce none has lost nothing.
+TEST(MenuReader, AFileEndingWhereItsDataBeginsSaysItsDataIsMissing) {
+  Bytes data = Frame(5, Ansi("abc"));
+  Bytes withData = MenuFile(
+      36,
+      {{0, 9, 11, 255, 0, 0x41, "Games", 0, std::uint16_t(data.size())},
+       {0, 9, 255, 255, 0, 0x41, "Tools", std::uint16_t(data.size()), std::uint16_t(data.size())}},
+      Cat({data, data}));
+  withData.resize(10 + 12 * 36);
+  MenuDocument doc;
+  const std::vector<UserMessage> warnings = ReadMenuBytes(withData, doc);
+  EXPECT_EQ(doc.Tree.Count(), 11u);
+  EXPECT_EQ(doc.DataItemCount, 0);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].text,
+            "mma_ucp ends where its item data begins; the titles, icons and functions of 2 items "
+            "are missing");
+  EXPECT_TRUE(ReadMenuBytes(MenuFile(36, {{0, 9, 255, 255, 0, 0x41, "Games"}}), doc).empty());
+}
+
 }  // namespace
 }  // namespace trellune
