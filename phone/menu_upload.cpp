@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,12 +45,45 @@ int CreateNew(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   return error;
 }
 
+// "the phone E398", or "the phone" when it did not say what it is.
+std::string ThePhone(const BackupLabel& label) {
+  return label.phone.empty() ? "the phone" : "the phone " + label.phone;
+}
+
+std::string Capitalized(std::string text) {
+  if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+// What a failed write left on the phone: its menu read back and compared with the one it had.
+// A phone that holds something else now is Differs: never taken for the phone it was.
+std::string AfterFailedWrite(PhoneTransfers& transfers, const PhoneMenuRead& before,
+                             const BackupLabel& label, MenuUpload& upload) {
+  const PhoneMenuRead now = transfers.ReadPhoneMenu();
+  if (now.result && now.missing == before.missing && now.bytes == before.bytes) {
+    std::string text =
+        Capitalized(ThePhone(label)) + " did not take the menu; its menu is as it was";
+    if (!upload.backup.empty()) text += " (it is also kept in " + upload.BackupName() + ")";
+    return text;
+  }
+  upload.result = MenuUpload::Differs;
+  if (!now.result)
+    return "Whether the menu of " + ThePhone(label) +
+           " changed cannot be told: it could not be read back (" + now.result.error + "); " +
+           upload.PreviousMenu();
+  return "The menu of " + ThePhone(label) + " changed all the same and may be damaged; " +
+         upload.PreviousMenu();
+}
+
 }  // namespace
+
+std::string MenuUpload::BackupName() const {
+  return (backup.parent_path().filename() / backup.filename()).string();
+}
 
 std::string MenuUpload::PreviousMenu() const {
   if (backup.empty()) return "the phone had no menu before";
-  return "the phone's previous menu is in " +
-         (backup.parent_path().filename() / backup.filename()).string();
+  return "the phone's previous menu is in " + BackupName();
 }
 
 fs::path KeepBackup(const fs::path& backupDir, const std::vector<std::uint8_t>& bytes,
@@ -137,7 +171,9 @@ MenuUpload UploadMenu(PhoneTransfers& transfers, const fs::path& menuFile,
     }
   }
   if (TransferResult written = transfers.WritePhoneMenu(menuFile); !written) {
-    upload.problem = written.error;
+    // The transfer's own text comes first; below it, what the phone holds now, as reading it
+    // back tells, and where its menu was kept.
+    upload.problem = written.error + "\n" + AfterFailedWrite(transfers, current, label, upload);
     return upload;
   }
   const PhoneMenuRead back = transfers.ReadPhoneMenu();

@@ -27,6 +27,8 @@ struct MenuUpload {
 
   // "the phone's previous menu is in backups/mma_ucp-..." or "the phone had no menu before".
   std::string PreviousMenu() const;
+  // The backup as "backups/mma_ucp-..." (its folder and name).
+  std::string BackupName() const;
 };
 
 // Whose menu a backup holds: the phone's model and firmware as it identified itself. Kept
@@ -36,7 +38,10 @@ struct BackupLabel {
   std::string firmware;
 };
 
-// Sends `bytes` (the menu file `menuFile`, which holds them) to the phone's menu file. The
+// Sends `bytes` (the menu file `menuFile`, which holds them) to the phone's menu file. A
+// failed write is followed by a read of the phone's menu, which tells the user what the
+// phone holds now (below the transfer's own error in `problem`): NotSent when it is the menu
+// it had, Differs when it is something else or cannot be read. The
 // phone's menu (`current`, when the caller has just read it; else it is read here) is kept
 // first as backupDir/mma_ucp-YYYYMMDD-HHMMSS (a name of its own, never overwritten) with its
 // label; when it cannot be kept, nothing is sent.

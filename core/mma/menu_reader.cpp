@@ -87,7 +87,7 @@ class Reader {
     if (b_.size() < 42) Malformed("the file is too short to hold a menu");
     doc_.DataItemCount = 0;
 
-    rl_ = b_[41] == 0xCC ? 36 : 22;
+    rl_ = RecordLengthOfFile(b_);
     nameWidth_ = rl_ == 36 ? 25 : 12;
     doc_.RecordLength = rl_;
     doc_.Options.SetFromFileRecordLength(rl_);
@@ -377,6 +377,11 @@ class Reader {
 };
 
 }  // namespace
+
+int RecordLengthOfFile(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 42) return 0;
+  return bytes[41] == kGroupSoftkeys ? 36 : 22;
+}
 
 UserMessage TruncatedRecordsWarning() {
   return {"mma_ucp ends inside its item records; the items after the last whole record are missing",

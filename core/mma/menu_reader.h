@@ -58,6 +58,10 @@ struct MenuRead {
 // 16-bit lengths. Bytes past it are never looked at, so they are not read.
 inline constexpr std::size_t kMenuReadLimit = 10 + 255 * 36 + 0xFFFF + 0xFFFF + 1;
 
+// The record length the bytes of an mma_ucp show: 36 when byte 41 (the group byte of record
+// 0, which only 36-byte records have) is 0xCC, else 22; 0 when they are too short to tell.
+int RecordLengthOfFile(std::span<const std::uint8_t> bytes);
+
 // Reads the bytes of an mma_ucp into doc, replacing its tree and data. Sets the save options
 // and RecordLength as the file dictates, and counts the custom items read. On a
 // MenuReadError doc is left exactly as it was. Returns the warnings to show: a file

@@ -16,24 +16,39 @@
 
 namespace trellune {
 
-// The phone's dialect, as the profile named after its firmware describes it.
+// The phone's dialect.
 struct PhoneDialect {
+  // Where it was learnt: the profile named after the phone's firmware, or, without a usable
+  // profile, the menu the phone holds, which shows its record length but not its kinds (any
+  // kind of the built-in list is then allowed).
+  enum class Source { Profile, PhoneMenu } source = Source::Profile;
   std::string profileName;  // the firmware identifier, which names the profile
   KindList kinds;
   int recordLength = 36;
   std::vector<UserMessage> messages;  // the profile's own problems, as loading it reports them
 };
 
-// The profile of the firmware `firmwareId` in `profilesDir`; nullopt when the folder has no
-// such profile, which leaves the built-in kinds and either record length. FileError when the
-// file exists but cannot be read.
-std::optional<PhoneDialect> LoadPhoneDialect(const std::filesystem::path& profilesDir,
-                                             const std::string& firmwareId);
+// The profile named after a phone's firmware, looked for in a profiles folder.
+struct PhoneProfile {
+  std::filesystem::path file;  // the file looked for; empty when the name leads out of the folder
+  bool found = false;          // the file exists
+  // Its dialect, when it was read whole (its warnings, such as kinds left out, in `messages`).
+  std::optional<PhoneDialect> dialect;
+  // Why a profile that exists could not be used, in the user's words ("Cannot open ...",
+  // "Invalid profile formatting"); empty otherwise.
+  std::string problem;
+};
+PhoneProfile FindPhoneProfile(const std::filesystem::path& profilesDir,
+                              const std::string& firmwareId);
 
-// Why the menu file `bytes` must not go to a phone of `dialect` (null: a phone without a
-// profile), in the user's words and naming the menu by `label`: it does not read as a whole
-// menu, it holds kinds the phone does not know, or its records have another length. nullopt
-// when it may go.
+// The dialect the phone's own menu file shows: its record length, as the reader tells it
+// (byte 41 is 0xCC only in 36-byte files). nullopt when the bytes are too short to tell.
+std::optional<PhoneDialect> DialectOfPhoneMenu(std::span<const std::uint8_t> phoneMenu);
+
+// Why the menu file `bytes` must not go to a phone of `dialect` (null: a phone whose dialect
+// is unknown), in the user's words and naming the menu by `label`: it does not read as a
+// whole menu, it holds kinds the phone does not know, or its records have another length.
+// nullopt when it may go.
 std::optional<std::string> MenuProblemForPhone(std::span<const std::uint8_t> bytes,
                                                const std::string& label,
                                                const PhoneDialect* dialect);

@@ -127,6 +127,7 @@ ProfileLoad ApplyProfileText(MenuDocument& doc, const std::string& name, const s
   const std::vector<std::string> lines = SplitLines(text);
   auto line = [&lines](std::size_t i) { return i < lines.size() ? lines[i] : std::string(); };
   std::optional<UserMessage> problem;
+  bool complete = false;
 
   [&] {
     if (line(0) != kFormatHeader) {
@@ -169,12 +170,14 @@ ProfileLoad ApplyProfileText(MenuDocument& doc, const std::string& name, const s
                                    lines.end());
     // The warning names the file's last unsupported line.
     std::vector<std::string> unsupported = doc.Kinds.BuildActiveKindList(names);
+    complete = true;
     if (!unsupported.empty())
       problem = ProfileError("Unsupported mma item(s) found and omitted: " +
                              ShortenForMessage(unsupported.back()));
   }();
 
   ProfileLoad result;
+  result.complete = complete;
   result.selectorIndex = EntryOf(selectorEntries, name);
   if (problem) {
     result.messages.push_back(*problem);

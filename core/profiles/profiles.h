@@ -44,6 +44,9 @@ struct ProfileLoad {
   std::optional<std::size_t> selectorIndex;
   // No profile of that name was found (the Default profile is in effect).
   bool missing = false;
+  // Every setting and the kind list were read from the file (kind names the program does
+  // not know may have been left out); false when a problem stopped the reading early.
+  bool complete = false;
 };
 
 // Loads the profile text of the given name onto the document's save options and kind list.

@@ -72,9 +72,13 @@ class PhoneDialectTest : public testing::Test {
 };
 
 TEST_F(PhoneDialectTest, OnlyAWholeMenuInThePhonesDialectMayGo) {
-  EXPECT_FALSE(LoadPhoneDialect(dir_, "R99"));     // no profile for this firmware
-  EXPECT_FALSE(LoadPhoneDialect(dir_, "../R22"));  // nor out of the folder
-  const auto dialect = LoadPhoneDialect(dir_, "R22");
+  const PhoneProfile none = FindPhoneProfile(dir_, "R99");  // no profile for this firmware
+  EXPECT_FALSE(none.found || none.dialect);
+  EXPECT_EQ(none.file, dir_ / "R99.prf");
+  const PhoneProfile out = FindPhoneProfile(dir_, "../R22");  // nor out of the folder
+  EXPECT_FALSE(out.found || out.dialect);
+  EXPECT_TRUE(out.file.empty());
+  const auto dialect = FindPhoneProfile(dir_, "R22").dialect;
   ASSERT_TRUE(dialect);
   EXPECT_EQ(dialect->profileName, "R22");
   EXPECT_EQ(dialect->recordLength, 22);
@@ -104,6 +108,31 @@ TEST_F(PhoneDialectTest, OnlyAWholeMenuInThePhonesDialectMayGo) {
   for (const Case& c : cases)
     EXPECT_EQ(MenuProblemForPhone(*c.menu, "The menu", c.withProfile ? &*dialect : nullptr),
               c.problem);
+
+  // A profile whose reading stopped early tells no dialect, and says why; one that leaves out
+  // kinds the program does not know is used, with its warning.
+  std::ofstream(dir_ / "Broken.prf", std::ios::binary) << "[mma ucp format]\r\n36 0C 0\r\n";
+  const PhoneProfile broken = FindPhoneProfile(dir_, "Broken");
+  EXPECT_TRUE(broken.found);
+  EXPECT_FALSE(broken.dialect);
+  EXPECT_EQ(broken.problem, "Invalid profile formatting");
+  fs::create_directories(dir_ / "Folder.prf");
+  const PhoneProfile folder = FindPhoneProfile(dir_, "Folder");
+  EXPECT_FALSE(folder.dialect);
+  EXPECT_NE(folder.problem.find((dir_ / "Folder.prf").string()), std::string::npos)
+      << folder.problem;
+  std::ofstream(dir_ / "Odd.prf", std::ios::binary)
+      << "[mma_ucp format]\r\n22 06 0\r\n[mma items]\r\nPhoneBook\r\nNoSuchKind\r\n";
+  const PhoneProfile odd = FindPhoneProfile(dir_, "Odd");
+  ASSERT_TRUE(odd.dialect);
+  EXPECT_EQ(odd.dialect->recordLength, 22);
+  EXPECT_EQ(odd.dialect->messages.size(), 1u);
+
+  // Without a usable profile, the phone's own menu shows the record length.
+  EXPECT_EQ(DialectOfPhoneMenu(web22)->recordLength, 22);
+  EXPECT_EQ(DialectOfPhoneMenu(web36)->recordLength, 36);
+  EXPECT_EQ(DialectOfPhoneMenu(web36)->source, PhoneDialect::Source::PhoneMenu);
+  EXPECT_FALSE(DialectOfPhoneMenu(Bytes(41, 0)));
 
   const fs::path missing = dir_ / "missing";
   EXPECT_EQ(MenuFileProblemForPhone(missing, &*dialect),

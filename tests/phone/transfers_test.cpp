@@ -23,7 +23,12 @@ class Faulty : public VirtualPhone {
   std::string failOpenOf;  // File_Create of this path fails
   int shortBy = 0;         // File_Read returns this many bytes fewer (more when negative)
   bool zeroVolumeReply = false;
-  bool garbleWrites = false;  // the phone stores something else than it was sent
+  bool garbleWrites = false;            // the phone stores something else than it was sent
+  bool closeFailsAfterStoring = false;  // the phone stores the file, then reports a failure
+  int File_Close() override {
+    const int closed = VirtualPhone::File_Close();
+    return closeFailsAfterStoring ? kFailure : closed;
+  }
   int File_Write(const std::uint8_t* b, int size) override {
     if (!garbleWrites || size == 0) return VirtualPhone::File_Write(b, size);
     std::vector<std::uint8_t> changed(b, b + size);
@@ -331,6 +336,36 @@ TEST(UploadMenu, KeepsABackupWritesAndReadsBack) {
       "\nThe phone's menu could not be backed up; nothing was sent to the phone"))
       << stopped.problem;
   EXPECT_EQ(ReadFile(folder.Local("/a/mobile/system/mma_ucp")), Bytes("kept"));
+}
+
+// A failed write says, below the transfer's own text, what the phone holds now: read back,
+// the menu it had, or something else (then never taken for the menu it had).
+TEST(UploadMenu, AFailedWriteSaysWhatThePhoneHoldsNow) {
+  PhoneFolder folder("xfer_upload_failed");
+  folder.Faults("File_Write 1\n");
+  Harness h(folder);
+  const std::vector<std::uint8_t> menu = Bytes("new menu");
+  test::WriteFile(h.work / "mma_temp", menu);
+  const BackupLabel label{"E398", "R1_X"};
+
+  MenuUpload refused = UploadMenu(h.transfers, h.work / "mma_temp", menu, h.work / "b", label);
+  EXPECT_EQ(refused.result, MenuUpload::NotSent);
+  EXPECT_EQ(refused.problem,
+            "Error writing file\nThe phone E398 did not take the menu; its menu "
+            "is as it was (it is also kept in b/" +
+                refused.backup.filename().string() + ")");
+  EXPECT_EQ(ReadFile(folder.Local("/a/mobile/system/mma_ucp")), Bytes("menu bytes"));
+
+  h.api.closeFailsAfterStoring = true;
+  MenuUpload damaged = UploadMenu(h.transfers, h.work / "mma_temp", menu, h.work / "b", label);
+  EXPECT_EQ(damaged.result, MenuUpload::Differs);
+  EXPECT_EQ(damaged.problem.substr(0, damaged.problem.find('\n') + 1), "Error writing file\n");
+  EXPECT_TRUE(damaged.problem.ends_with(
+      "\nThe menu of the phone E398 changed all the same and may be damaged; the phone's "
+      "previous menu is in b/" +
+      damaged.backup.filename().string()))
+      << damaged.problem;
+  EXPECT_EQ(ReadFile(damaged.backup), Bytes("menu bytes"));
 }
 
 TEST(RetrievePictureList, ListsGifsOfEveryVolumeButB) {
