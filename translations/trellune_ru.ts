@@ -712,6 +712,14 @@
    Продолжить?</translation>
     </message>
     <message>
+      <source>The phone's previous menu: %1</source>
+      <translation>Прежнее меню телефона: %1</translation>
+    </message>
+    <message>
+      <source>Show &amp;backups</source>
+      <translation>Показать &amp;резервные копии</translation>
+    </message>
+    <message>
       <source>&amp;New</source>
       <translation>&amp;Создать</translation>
     </message>
@@ -880,76 +888,8 @@
       <translation>Фильтр доступных пунктов</translation>
     </message>
     <message>
-      <source>No phone connected</source>
-      <translation>Телефон не подключён</translation>
-    </message>
-    <message>
-      <source>Modified</source>
-      <translation>Изменено</translation>
-    </message>
-    <message>
       <source>Format: %1-byte  Entries: %2</source>
       <translation>Формат: %1 байт  Записей: %2</translation>
-    </message>
-    <message>
-      <source>Phone preview</source>
-      <translation>Просмотр на телефоне</translation>
-    </message>
-    <message>
-      <source>Preview layout</source>
-      <translation>Вид просмотра</translation>
-    </message>
-    <message>
-      <source>Icon grid</source>
-      <translation>Сетка иконок</translation>
-    </message>
-    <message>
-      <source>List</source>
-      <translation>Список</translation>
-    </message>
-    <message>
-      <source>&amp;View</source>
-      <translation>&amp;Вид</translation>
-    </message>
-    <message>
-      <source>Display &amp;language</source>
-      <translation>&amp;Язык названий</translation>
-    </message>
-    <message>
-      <source>&amp;Expand all</source>
-      <translation>&amp;Развернуть всё</translation>
-    </message>
-    <message>
-      <source>Open every folder of the tree</source>
-      <translation>Открыть все папки дерева</translation>
-    </message>
-    <message>
-      <source>&amp;Collapse all</source>
-      <translation>&amp;Свернуть всё</translation>
-    </message>
-    <message>
-      <source>Close every folder of the tree</source>
-      <translation>Закрыть все папки дерева</translation>
-    </message>
-    <message>
-      <source>Phone &amp;preview</source>
-      <translation>&amp;Просмотр на телефоне</translation>
-    </message>
-    <message>
-      <source>Show or hide the phone's screen for the selection</source>
-      <translation>Показать или скрыть экран телефона для выбранного</translation>
-    </message>
-    <message>
-      <source>Picture &amp;folder...</source>
-      <translation>&amp;Папка картинок...</translation>
-    </message>
-    <message>
-      <source>Folder with a copy of the phone's pictures</source>
-      <translation>Папка с копией картинок телефона</translation>
-    </message>
-    <message>
-      <source>A folder with a copy of the phone's pictures, shown while no phone is connected</source>
-      <translation>Папка с копией картинок телефона; они показываются, пока телефон не подключён</translation>
     </message>
     <message>
       <source>The phone's firmware is %1, and there is no profile %1.prf in %2. Until there is, the Default profile (all 147 kinds, 36-byte records) stands for the phone's dialect, and Save to phone cannot check a menu against the phone's own.&#13;
@@ -966,10 +906,6 @@ Create the profile now from the phone's firmware image (its CG1 file, *.bin or *
     <message>
       <source>Not now</source>
       <translation>Не сейчас</translation>
-    </message>
-    <message>
-      <source>Phone connected</source>
-      <translation>Телефон подключён</translation>
     </message>
     <message>
       <source>The menu has unsaved changes. Save them first?</source>
@@ -1084,6 +1020,10 @@ Create the profile now from the phone's firmware image (its CG1 file, *.bin or *
       <translation>Добавление пункта</translation>
     </message>
     <message>
+      <source>Close this message</source>
+      <translation>Закрыть это сообщение</translation>
+    </message>
+    <message>
       <source>Switching the phone to command mode</source>
       <translation>Переключение телефона в командный режим</translation>
     </message>
@@ -1116,6 +1056,20 @@ Create the profile now from the phone's firmware image (its CG1 file, *.bin or *
       <translation>В телефоне уже это меню: ничего не записано.</translation>
     </message>
     <message>
+      <source>%1
+Write anyway?</source>
+      <translation>%1
+Всё равно записать?</translation>
+    </message>
+    <message>
+      <source>Write</source>
+      <translation>Записать</translation>
+    </message>
+    <message>
+      <source>The phone was disconnected while the question was open; nothing was sent to the phone</source>
+      <translation>Телефон был отключён, пока вопрос был открыт; в телефон ничего не отправлено</translation>
+    </message>
+    <message>
       <source>Writing to the phone %1 changes its menu: %2.</source>
       <translation>Запись в телефон %1 изменит его меню: %2.</translation>
     </message>
@@ -1132,10 +1086,6 @@ Write anyway?</source>
 Всё равно записать?</translation>
     </message>
     <message>
-      <source>Write</source>
-      <translation>Записать</translation>
-    </message>
-    <message>
       <source>Show details</source>
       <translation>Подробнее</translation>
     </message>
@@ -1146,6 +1096,10 @@ Write anyway?</source>
     <message>
       <source>The phone has no menu (/a/mobile/system/mma_ucp) to compare with</source>
       <translation>В телефоне нет меню (/a/mobile/system/mma_ucp) для сравнения</translation>
+    </message>
+    <message>
+      <source>Phone preview</source>
+      <translation>Просмотр на телефоне</translation>
     </message>
     <message>
       <source>The phone's screen for the selected folder. Arrow keys move, Enter opens a folder, Backspace goes back out.</source>
@@ -1456,6 +1410,78 @@ Write anyway?</source>
     <message>
       <source>Clear the filter</source>
       <translation>Очистить фильтр</translation>
+    </message>
+    <message>
+      <source>No file manager could show %1</source>
+      <translation>Ни один файловый менеджер не смог показать %1</translation>
+    </message>
+    <message>
+      <source>Preview layout</source>
+      <translation>Вид просмотра</translation>
+    </message>
+    <message>
+      <source>Icon grid</source>
+      <translation>Сетка иконок</translation>
+    </message>
+    <message>
+      <source>List</source>
+      <translation>Список</translation>
+    </message>
+    <message>
+      <source>&amp;View</source>
+      <translation>&amp;Вид</translation>
+    </message>
+    <message>
+      <source>Display &amp;language</source>
+      <translation>&amp;Язык названий</translation>
+    </message>
+    <message>
+      <source>&amp;Expand all</source>
+      <translation>&amp;Развернуть всё</translation>
+    </message>
+    <message>
+      <source>Open every folder of the tree</source>
+      <translation>Открыть все папки дерева</translation>
+    </message>
+    <message>
+      <source>&amp;Collapse all</source>
+      <translation>&amp;Свернуть всё</translation>
+    </message>
+    <message>
+      <source>Close every folder of the tree</source>
+      <translation>Закрыть все папки дерева</translation>
+    </message>
+    <message>
+      <source>Phone &amp;preview</source>
+      <translation>&amp;Просмотр на телефоне</translation>
+    </message>
+    <message>
+      <source>Show or hide the phone's screen for the selection</source>
+      <translation>Показать или скрыть экран телефона для выбранного</translation>
+    </message>
+    <message>
+      <source>Picture &amp;folder...</source>
+      <translation>&amp;Папка картинок...</translation>
+    </message>
+    <message>
+      <source>Folder with a copy of the phone's pictures</source>
+      <translation>Папка с копией картинок телефона</translation>
+    </message>
+    <message>
+      <source>A folder with a copy of the phone's pictures, shown while no phone is connected</source>
+      <translation>Папка с копией картинок телефона; они показываются, пока телефон не подключён</translation>
+    </message>
+    <message>
+      <source>No phone connected</source>
+      <translation>Телефон не подключён</translation>
+    </message>
+    <message>
+      <source>Modified</source>
+      <translation>Изменено</translation>
+    </message>
+    <message>
+      <source>Phone connected</source>
+      <translation>Телефон подключён</translation>
     </message>
     <message>
       <source>First steps</source>

@@ -35,6 +35,7 @@
 #include "menu_comparisons.h"
 #include "menu_tree_model.h"
 #include "menu_tree_view.h"
+#include "message_bar.h"
 #include "mma/item_summary.h"
 #include "mma/menu_ops.h"
 #include "open_menu.h"
@@ -90,7 +91,12 @@ MainWindow::MainWindow(WindowSetup setup)
         });
   };
   hooks.mayReplaceMenu = [this] { return MayReplaceMenu(); };
-  hooks.status = [this](const QString& text) { status_->ShowMessage(text); };
+  hooks.written = [this](const QString& text, const QString& backup) {
+    const QString folder = QString::fromStdString((appDir_ / "backups").string());
+    messageBar_->ShowMessage(
+        text, backup.isEmpty() ? QString() : Tr("The phone's previous menu: %1").arg(backup),
+        Tr("Show &backups"), [this, folder] { prompts_.ShowFolder(this, folder); });
+  };
   hooks.errorHint = std::move(setup.phoneErrorHint);
   phone_ = new PhoneController(std::move(setup.phone), *sleeper, *progress_, *menu_, prompts_,
                                appDir_, this, std::move(hooks));
@@ -298,8 +304,14 @@ void MainWindow::BuildWidgets() {
   toolBar_->addWidget(profileSelector_);
 
   auto* central = new QWidget(this);
-  auto* columns = new QHBoxLayout(central);
-  columns->setContentsMargins(16, 8, 16, 8);
+  auto* rows = new QVBoxLayout(central);
+  rows->setContentsMargins(16, 8, 16, 8);
+  // Results to read at leisure, above the menu, where no status tip covers them.
+  messageBar_ = new MessageBar(central);
+  rows->addWidget(messageBar_);
+  auto* columns = new QHBoxLayout;
+  columns->setContentsMargins(0, 0, 0, 0);
+  rows->addLayout(columns, 1);
 
   auto* treeColumn = new QVBoxLayout;
   treeFilter_ = new FilterField(Tr("Filter: kind, title, URL or MIDlet (Escape clears)"), central);
@@ -446,8 +458,8 @@ void MainWindow::UpdateTitle() {
   setWindowModified(!source.isEmpty() && IsModified());
 }
 
-QString MainWindow::StatusMessage() const {
-  return status_->Message();
+MessageBar& MainWindow::Messages() const {
+  return *messageBar_;
 }
 
 QString MainWindow::FormatPanelText() const {

@@ -47,6 +47,7 @@ class ProgressWindow;
 class SaveOptions;
 class ViewMenu;
 class WindowStatus;
+class MessageBar;
 class UserPrompts;
 
 struct WindowSetup {
@@ -120,12 +121,12 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   // The menu differs from what was last opened or saved.
   bool IsModified() const;
 
-  // The status bar's texts, whole: the format, "Modified", the phone; and the message a
-  // command leaves for a while ("Saved to phone ..."), empty when none shows.
+  // The status bar's texts, whole: the format, "Modified", the phone.
   QString FormatPanelText() const;
   QString ModifiedPanelText() const;
   QString PhonePanelText() const;
-  QString StatusMessage() const;
+  // The line above the menu that tells a command's result (Save to phone's).
+  MessageBar& Messages() const;
 
   // The language titles are shown in (View > Display language), remembered between runs.
   void SetDisplayLanguage(std::uint8_t languageId) { view_->SetDisplayLanguage(languageId); }
@@ -205,6 +206,7 @@ class MainWindow : public QMainWindow, private MenuEditListener {
   QPlainTextEdit* summary_ = nullptr;           // TntMemo1
   SaveOptions* options_ = nullptr;              // RadioGroup1, RadioGroup2
   WindowStatus* status_ = nullptr;              // StatusBar1, Shape1
+  MessageBar* messageBar_ = nullptr;
   PictureCache* pictures_ = nullptr;
   ViewMenu* view_ = nullptr;
   FilterField* treeFilter_ = nullptr;

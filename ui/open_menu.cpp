@@ -77,10 +77,11 @@ void OpenMenu::Apply(const MenuChange& change, bool forward) {
   Q_EMIT Focus(node);
 }
 
-void OpenMenu::Replaced(const QString& source) {
+void OpenMenu::Replaced(const QString& source, bool fromPhone) {
   history_->clear();
   history_->setClean();
   source_ = source;
+  fromPhone_ = fromPhone;
   Q_EMIT SourceChanged();
   Q_EMIT ModifiedChanged();
 }
@@ -93,17 +94,18 @@ void OpenMenu::MarkSaved() {
 void OpenMenu::SavedAs(const QString& source) {
   history_->setClean();
   source_ = source;
+  fromPhone_ = false;
   Q_EMIT SourceChanged();
   Q_EMIT ModifiedChanged();
 }
 
 void OpenMenu::New() {
   editor_.NewMenu();
-  Replaced({});
+  Replaced({}, false);
 }
 
 bool OpenMenu::Open(const std::filesystem::path& path, const QString& source, UserPrompts& prompts,
-                    QWidget* owner) {
+                    QWidget* owner, bool fromPhone) {
   MenuRead read;
   try {
     read = editor_.Open(path);
@@ -111,7 +113,7 @@ bool OpenMenu::Open(const std::filesystem::path& path, const QString& source, Us
     prompts.Show(owner, {e.what(), "", MessageIcon::Error});
     return false;
   }
-  Replaced(source);
+  Replaced(source, fromPhone);
   for (const UserMessage& w : read.warnings) prompts.Show(owner, w);
   return true;
 }

@@ -48,11 +48,12 @@ class OpenMenu : public QObject {
   }
 
   // Reads a menu file in place of the open one, with the profile check (the built-in kinds
-  // when the file does not match the profile); `source` names it for the title. What went
-  // wrong, and the warnings, are shown through `prompts`; a menu that cannot be read leaves
-  // the open one, history and all. True when it was opened.
+  // when the file does not match the profile); `source` names it for the title, `fromPhone`
+  // says it is the phone's menu (read to a local copy). What went wrong, and the warnings,
+  // are shown through `prompts`; a menu that cannot be read leaves the open one, history and
+  // all. True when it was opened.
   bool Open(const std::filesystem::path& path, const QString& source, UserPrompts& prompts,
-            QWidget* owner);
+            QWidget* owner, bool fromPhone = false);
   // New: the default softkeys and an empty main menu.
   void New();
   // The menu as it is now was saved (or sent to the phone): the history's clean step.
@@ -61,6 +62,9 @@ class OpenMenu : public QObject {
   void SavedAs(const QString& source);
   // Where the open menu came from ("mma_ucp", "mma_ucp (phone)"); empty for a new menu.
   const QString& Source() const { return source_; }
+  // The open menu is the phone's (opened from the phone and not saved to a file since): a
+  // write to the phone saves it. Any other menu stays modified until a file holds it.
+  bool FromPhone() const { return fromPhone_; }
 
  Q_SIGNALS:
   void ModifiedChanged();
@@ -71,12 +75,13 @@ class OpenMenu : public QObject {
  private:
   friend class EditCommand;
   void Record(const QString& caption);
-  void Replaced(const QString& source);
+  void Replaced(const QString& source, bool fromPhone);
   void Apply(const MenuChange& change, bool forward);
 
   MenuEditor editor_;
   QUndoStack* history_ = nullptr;
   QString source_;
+  bool fromPhone_ = false;
 };
 
 }  // namespace trellune::ui

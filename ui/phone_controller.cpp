@@ -7,6 +7,7 @@
 #include "compare_window.h"
 #include "io/file_io.h"
 #include "menu_upload.h"
+#include "menu_write.h"
 #include "mma/menu_diff.h"
 #include "mma/menu_source.h"
 #include "open_menu.h"
@@ -205,7 +206,7 @@ void PhoneController::OpenFromPhone() {
   });
   if (session.PhoneConnected) session.PhoneIdle = true;
   // The open menu gives way only to a menu that was read whole.
-  if (read.menu) menu_.Open(menuTempFile_, Tr("mma_ucp (phone)"), prompts_, window_);
+  if (read.menu) menu_.Open(menuTempFile_, Tr("mma_ucp (phone)"), prompts_, window_, true);
   std::error_code ec;
   if (fs::exists(midletTempFile_, ec)) LoadMidletList();
   Q_EMIT Changed();
@@ -226,11 +227,13 @@ void PhoneController::SaveToPhone() {
   }
   WriteToPhone(sent, menuTempFile_, "The menu", Tr("Save to phone"),
                [this](const phone::MenuUpload& upload) {
-                 menu_.MarkSaved();  // the phone holds the menu as it is now
-                 if (hooks_.status)
-                   hooks_.status(Tr("Saved to phone %1: read back identical; %2")
-                                     .arg(QString::fromStdString(phone_.Model()),
-                                          QString::fromStdString(upload.PreviousMenu())));
+                 // Only a menu that came from the phone has the phone for its home; a file's
+                 // menu stays modified until the file holds it.
+                 if (menu_.FromPhone()) menu_.MarkSaved();
+                 Report(Tr("Saved to phone %1: read back identical; %2")
+                            .arg(QString::fromStdString(phone_.Model()),
+                                 QString::fromStdString(upload.PreviousMenu())),
+                        upload.backup);
                });
 }
 
@@ -246,12 +249,17 @@ void PhoneController::RestoreBackup(const fs::path& backup) {
   const std::string name = backup.filename().string();
   WriteToPhone(bytes, backup, "The backup " + name, Tr("Restore phone backup"),
                [this, name](const phone::MenuUpload& upload) {
-                 if (hooks_.status)
-                   hooks_.status(Tr("Restored %1 to phone %2: read back identical; %3")
-                                     .arg(QString::fromStdString(name),
-                                          QString::fromStdString(phone_.Model()),
-                                          QString::fromStdString(upload.PreviousMenu())));
+                 Report(
+                     Tr("Restored %1 to phone %2: read back identical; %3")
+                         .arg(QString::fromStdString(name), QString::fromStdString(phone_.Model()),
+                              QString::fromStdString(upload.PreviousMenu())),
+                     upload.backup);
                });
+}
+
+void PhoneController::Report(const QString& text, const fs::path& backup) {
+  if (hooks_.written)
+    hooks_.written(text, backup.empty() ? QString() : QString::fromStdString(backup.string()));
 }
 
 void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const fs::path& file,
@@ -268,36 +276,44 @@ void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const
               std::string(kNothingSent));
     return done();
   }
-  try {
-    // The phone reads only its own dialect: checked before anything touches the phone.
-    const std::optional<PhoneDialect> dialect =
-        LoadPhoneDialect(ProfilesDir(appDir_), phone_.FirmwareId());
-    if (auto problem = MenuProblemForPhone(bytes, what, dialect ? &*dialect : nullptr)) {
-      ShowError(*problem + std::string(kNothingSent));
-      return done();
-    }
-  } catch (const FileError& e) {
-    ShowError(e.what());
+  // The phone's menu is read (for the backup and the comparison) and the bytes are checked
+  // against the phone's dialect; nothing is written yet.
+  MenuWritePlan plan;
+  const phone::BackupLabel phone{phone_.Model(), phone_.Firmware()};
+  Run([&] {
+    plan = PrepareMenuWrite(phone_.Transfers(), ProfilesDir(appDir_), phone_.FirmwareId(), phone,
+                            bytes, what);
+  });
+  if (plan.refusal) {
+    ShowError(*plan.refusal);
     return done();
   }
-  // What the phone holds now: compared with what would replace it, and kept as the backup.
-  phone::PhoneMenuRead current;
-  Run([&] { current = phone_.Transfers().ReadPhoneMenu(); });
-  if (current.result && !current.missing) {
-    if (current.bytes == bytes) {
-      prompts_.Show(window_, {TR_NOOP("The phone's menu is this menu already: nothing was "
-                                      "written to the phone."),
-                              caption.toStdString(), MessageIcon::Information});
-      if (file == menuTempFile_) menu_.MarkSaved();  // the phone holds the open menu
-      return done();
-    }
-    if (!Review(current.bytes, bytes, caption)) return done();
+  if (plan.PhoneHas(bytes)) {
+    prompts_.Show(window_, {TR_NOOP("The phone's menu is this menu already: nothing was "
+                                    "written to the phone."),
+                            caption.toStdString(), MessageIcon::Information});
+    if (file == menuTempFile_ && menu_.FromPhone()) menu_.MarkSaved();
+    return done();
+  }
+  const QString notice = plan.notice ? QString::fromStdString(*plan.notice) : QString();
+  if (!plan.current.missing) {
+    if (!Review(plan.current.bytes, bytes, caption, notice)) return done();
+  } else if (!notice.isEmpty() &&
+             prompts_.Choose(window_,
+                             {Tr("%1\nWrite anyway?").arg(notice).toStdString(),
+                              caption.toStdString(), MessageIcon::Warning},
+                             {Tr("Write"), Tr("Cancel")}) != 0) {
+    return done();
+  }
+  // The question was open for a while: the phone reviewed must still be the one there.
+  if (!phone_.Connected() || phone_.Model() != phone.phone || phone_.Firmware() != phone.firmware) {
+    ShowError(
+        TR_NOOP("The phone was disconnected while the question was open; nothing was sent "
+                "to the phone"));
+    return done();
   }
   phone::MenuUpload upload;
-  Run([&] {
-    upload = phone::UploadMenu(phone_.Transfers(), file, bytes, appDir_ / "backups",
-                               {phone_.Model(), phone_.Firmware()}, &current);
-  });
+  Run([&] { upload = SendMenu(phone_.Transfers(), plan, file, bytes, appDir_ / "backups"); });
   if (!upload.problem.empty()) ShowError(upload.problem);
   if (upload.result == phone::MenuUpload::Differs)
     session.SavedToPhone = false;  // what the phone holds is not this menu
@@ -307,15 +323,18 @@ void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const
 }
 
 bool PhoneController::Review(const std::vector<std::uint8_t>& now,
-                             const std::vector<std::uint8_t>& next, const QString& caption) {
+                             const std::vector<std::uint8_t>& next, const QString& caption,
+                             const QString& notice) {
   const QString phone = QString::fromStdString(phone_.Model());
-  MenuDocument before, after;
-  before.Kinds = after.Kinds = menu_.Document().Kinds;
+  // What the check could not learn comes first.
+  const QString before = notice.isEmpty() ? QString() : notice + QStringLiteral("\n\n");
+  MenuDocument phoneMenu, written;
+  phoneMenu.Kinds = written.Kinds = menu_.Document().Kinds;
   QString question;
   try {
-    ReadAnyMenu(next, "the menu to write", after);
-    ReadAnyMenu(now, "the phone's menu", before);
-    const DifferenceCounts counts = CountDifferences(CompareMenus(before, after));
+    ReadAnyMenu(next, "the menu to write", written);
+    ReadAnyMenu(now, "the phone's menu", phoneMenu);
+    const DifferenceCounts counts = CountDifferences(CompareMenus(phoneMenu, written));
     question = counts.Any() ? Tr("Writing to the phone %1 changes its menu: %2.")
                                   .arg(phone, DescribeCountsText(counts))
                             : Tr("Writing to the phone %1 changes none of its items, but its "
@@ -325,18 +344,20 @@ bool PhoneController::Review(const std::vector<std::uint8_t>& now,
     // A phone menu this program cannot read is no reason to keep the user from replacing it.
     question = Tr("The menu of the phone %1 cannot be compared with this one:\n%2\nWrite anyway?")
                    .arg(phone, QString::fromStdString(e.what()));
-    return prompts_.Choose(window_,
-                           {question.toStdString(), caption.toStdString(), MessageIcon::Warning},
-                           {Tr("Write"), Tr("Cancel")}) == 0;
+    return prompts_.Choose(
+               window_,
+               {(before + question).toStdString(), caption.toStdString(), MessageIcon::Warning},
+               {Tr("Write"), Tr("Cancel")}) == 0;
   }
   for (;;) {
     switch (prompts_.Choose(window_,
-                            {question.toStdString(), caption.toStdString(), MessageIcon::Question},
+                            {(before + question).toStdString(), caption.toStdString(),
+                             notice.isEmpty() ? MessageIcon::Question : MessageIcon::Warning},
                             {Tr("Write"), Tr("Show details"), Tr("Cancel")})) {
       case 0:
         return true;
       case 1: {
-        CompareWindow details(before, Tr("The phone's menu"), after, Tr("After the write"),
+        CompareWindow details(phoneMenu, Tr("The phone's menu"), written, Tr("After the write"),
                               window_);
         prompts_.Exec(details);
         break;

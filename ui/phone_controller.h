@@ -55,8 +55,9 @@ class PhoneController : public QObject {
     std::function<void(const std::string& firmwareId)> applyProfile;
     // Before Open from phone replaces a menu with unsaved changes; false keeps it.
     std::function<bool()> mayReplaceMenu;
-    // A message for the status bar ("Saved to phone ...").
-    std::function<void(const QString&)> status;
+    // A write to the phone is done: what to tell the user ("Saved to phone ..."), and the
+    // backup of the phone's previous menu (its full path; empty when the phone had none).
+    std::function<void(const QString& text, const QString& backup)> written;
     // Said after every error of the phone: what the user can do to learn more (for a phone
     // on USB, the --usb-trace option).
     std::string errorHint;
@@ -134,8 +135,10 @@ class PhoneController : public QObject {
                     const std::string& what, const QString& caption,
                     const std::function<void(const phone::MenuUpload&)>& sent);
   // What the write changes, asked of the user: Write, Show details (the comparison), Cancel.
+  // `notice`, when given, is what the check against the phone's dialect could not learn.
   bool Review(const std::vector<std::uint8_t>& now, const std::vector<std::uint8_t>& next,
-              const QString& caption);
+              const QString& caption, const QString& notice);
+  void Report(const QString& text, const std::filesystem::path& backup);
 
   OpenMenu& menu_;
   UserPrompts& prompts_;

@@ -1,9 +1,11 @@
 #include "user_prompts.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 #include <vector>
 
 #include "qt_text.h"
@@ -108,6 +110,12 @@ QString DialogPrompts::FolderName(QWidget* owner, const QString& title, const QS
 
 int DialogPrompts::Exec(QDialog& dialog) {
   return dialog.exec();
+}
+
+void DialogPrompts::ShowFolder(QWidget* owner, const QString& path) {
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    Show(owner,
+         {Tr("No file manager could show %1").arg(path).toStdString(), "", MessageIcon::Warning});
 }
 
 }  // namespace trellune::ui

@@ -36,6 +36,8 @@ class UserPrompts {
   // Shows one of the program's own modal dialogs (the about box, the item properties) and
   // returns its result (QDialog::Accepted or Rejected).
   virtual int Exec(QDialog& dialog) = 0;
+  // Opens a local folder in the desktop's file manager (the phone's backups).
+  virtual void ShowFolder(QWidget* owner, const QString& path) = 0;
 };
 
 // The real dialogs: QMessageBox and QFileDialog.
@@ -50,6 +52,7 @@ class DialogPrompts : public UserPrompts {
                        const QString& start) override;
   QString FolderName(QWidget* owner, const QString& title, const QString& start) override;
   int Exec(QDialog& dialog) override;
+  void ShowFolder(QWidget* owner, const QString& path) override;
 };
 
 // Button texts, each with a mnemonic: the one it has, else its first letter that no other

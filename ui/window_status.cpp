@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QStatusBar>
-#include <QTimer>
 
 #include "qt_text.h"
 #include "status_panel.h"
@@ -19,12 +18,6 @@ WindowStatus::WindowStatus(QStatusBar& bar) : QObject(&bar), bar_(bar) {
   phone_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   modified_ = new StatusPanel(0, &bar, StatusPanel::Fit::KeepWhole);
   modified_->setObjectName(QStringLiteral("StatusBar1Panel2"));
-  message_ = new StatusPanel(150, &bar);
-  message_->setObjectName(QStringLiteral("StatusBar1Message"));
-  message_->hide();
-  messageTimer_ = new QTimer(this);
-  messageTimer_->setSingleShot(true);
-  connect(messageTimer_, &QTimer::timeout, this, [this] { ShowMessage({}); });
   indicator_ = new QFrame(&bar);
   indicator_->setObjectName(QStringLiteral("Shape1"));
   indicator_->setFixedSize(43, 17);
@@ -33,7 +26,6 @@ WindowStatus::WindowStatus(QStatusBar& bar) : QObject(&bar), bar_(bar) {
   indicator_->setAccessibleName(Tr("No phone connected"));
   bar.addWidget(format_);
   bar.addWidget(modified_);
-  bar.addWidget(message_, 1);
   bar.addPermanentWidget(phone_);
   bar.addPermanentWidget(indicator_);
 }
@@ -57,17 +49,6 @@ void WindowStatus::SetPhone(const phone::PhoneIndicators& phone) {
   phone_->SetText(ShownPhoneStatus(phone.StatusText));
 }
 
-void WindowStatus::ShowMessage(const QString& text) {
-  message_->SetText(text);
-  message_->setVisible(!text.isEmpty());
-  format_->setVisible(text.isEmpty());
-  modified_->setVisible(text.isEmpty());
-  if (text.isEmpty())
-    messageTimer_->stop();
-  else
-    messageTimer_->start(20000);
-}
-
 QString WindowStatus::FormatText() const {
   return format_->FullText();
 }
@@ -78,10 +59,6 @@ QString WindowStatus::ModifiedText() const {
 
 QString WindowStatus::PhoneText() const {
   return phone_->FullText();
-}
-
-QString WindowStatus::Message() const {
-  return message_->isVisibleTo(&bar_) ? message_->FullText() : QString();
 }
 
 QString ShownPhoneStatus(const std::string& status) {

@@ -1,6 +1,7 @@
 // The window's status bar (StatusBar1): the format and entry count, "Modified" while the menu
-// is unsaved, a command's message for a while in their place, the phone's name and the phone
-// indicator (Shape1), red or green with its state in words.
+// is unsaved, the phone's name and the phone indicator (Shape1), red or green with its state
+// in words. A command's result goes to the message line above the menu (MessageBar), which
+// the status tips shown here do not cover.
 #pragma once
 
 #include <QObject>
@@ -10,7 +11,6 @@
 
 class QFrame;
 class QStatusBar;
-class QTimer;
 
 namespace trellune::ui {
 
@@ -26,24 +26,18 @@ class WindowStatus : public QObject {
   void SetModified(bool modified);
   // The phone's status text (in the window's language) and the indicator's colour.
   void SetPhone(const phone::PhoneIndicators& phone);
-  // A command's message ("Saved to phone ..."), shown for 20 seconds in place of the format
-  // and "Modified"; empty takes it away.
-  void ShowMessage(const QString& text);
 
   // The texts, whole.
   QString FormatText() const;
   QString ModifiedText() const;
   QString PhoneText() const;
-  QString Message() const;  // empty when none shows
 
  private:
   QStatusBar& bar_;
   StatusPanel* format_ = nullptr;    // panel 0
   StatusPanel* phone_ = nullptr;     // panel 1
   StatusPanel* modified_ = nullptr;  // "Modified"
-  StatusPanel* message_ = nullptr;
-  QTimer* messageTimer_ = nullptr;
-  QFrame* indicator_ = nullptr;  // Shape1
+  QFrame* indicator_ = nullptr;      // Shape1
 };
 
 // The phone's status in the window's language: its two fixed states, or "Phone: " before

@@ -8,6 +8,7 @@
 #include "args.h"
 #include "io/file_io.h"
 #include "menu_upload.h"
+#include "menu_write.h"
 #include "mma/menu_editor.h"
 #include "mma/menu_reader.h"
 #include "mma/utf8.h"
@@ -166,36 +167,32 @@ int RunPull(const PhoneCommandArgs& args) {
   return s.Finish(kSuccess);
 }
 
-// FILE must read as a whole menu in the dialect of the phone's profile (its kinds, its
-// record length) when it has one: a phone given anything else may not start again. The
-// phone's menu is kept in the backup folder first, and what was written is read back.
+// FILE must read as a whole menu in the phone's dialect: its profile's kinds and record
+// length, or, without a usable profile, the record length of the menu the phone holds. A
+// phone given anything else may not start again. The phone's menu is kept in the backup
+// folder first, and what was written is read back.
 int RunPush(const PhoneCommandArgs& args) {
-  std::optional<PhoneDialect> dialect;
-  Session s(args, [&](const std::string& firmware) {
-    try {
-      dialect = LoadPhoneDialect(args.profilesDir, firmware);
-    } catch (const FileError& e) {
-      PrintWarning(std::cerr, e.what());
-    }
-    if (dialect)
-      for (const UserMessage& m : dialect->messages) PrintWarning(std::cerr, m);
-  });
+  Session s(args, nullptr);
   if (!s.Connect()) {
     if (s.phone.Connected())
       std::cerr << "The phone could not be identified, so the menus it reads are unknown"
                 << kNothingSent << '\n';
     return s.Finish(kFailure);
   }
-  if (auto problem = MenuFileProblemForPhone(args.file, dialect ? &*dialect : nullptr))
-    return s.Finish(Fail(*problem + std::string(kNothingSent)));
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = ReadWholeFile(args.file);
+    bytes = ReadFilePrefix(args.file, kMenuReadLimit);
   } catch (const FileError& e) {
     return s.Finish(Fail(e.what() + std::string(kNothingSent)));
   }
-  const MenuUpload upload = UploadMenu(s.phone.Transfers(), args.file, bytes, args.backupDir,
-                                       BackupLabel{s.phone.Model(), s.phone.Firmware()});
+  const MenuWritePlan plan =
+      PrepareMenuWrite(s.phone.Transfers(), args.profilesDir, s.phone.FirmwareId(),
+                       {s.phone.Model(), s.phone.Firmware()}, bytes, args.file);
+  if (plan.dialect)
+    for (const UserMessage& m : plan.dialect->messages) PrintWarning(std::cerr, m);
+  if (plan.refusal) return s.Finish(Fail(*plan.refusal));
+  if (plan.notice) PrintWarning(std::cerr, *plan.notice);
+  const MenuUpload upload = SendMenu(s.phone.Transfers(), plan, args.file, bytes, args.backupDir);
   if (!upload.problem.empty()) std::cerr << PrintableText(upload.problem) << '\n';
   if (upload.result != MenuUpload::Sent) return s.Finish(kFailure);
   PrintInfo("Written and read back identical; " + upload.PreviousMenu());

@@ -39,6 +39,7 @@ class UnattendedPrompts : public trellune::ui::UserPrompts {
   }
   QString FolderName(QWidget*, const QString&, const QString&) override { return {}; }
   int Exec(QDialog&) override { return 0; }
+  void ShowFolder(QWidget*, const QString&) override {}
 };
 
 bool HasOption(int argc, char** argv, std::initializer_list<std::string_view> names) {

@@ -551,6 +551,17 @@ class CliPhone : public Cli {
     std::erase(text, '\r');  // the terminal's line ends
     return {WEXITSTATUS(status), Slurp(out), Messages(text)};
   }
+  // The demo phone's menu with one title changed: a menu in the phone's dialect that differs
+  // from the one it holds.
+  std::string EditedMenu() const {
+    std::string json = Run("export " + Demo("mma_ucp_36")).out;
+    const std::size_t at = json.find("\"Nachrichten\"");
+    EXPECT_NE(at, std::string::npos);
+    json.replace(at, 13, "\"Mitteilungen\"");
+    Spit(Path("edited.json"), json);
+    EXPECT_EQ(Run("import edited.json edited").code, 0);
+    return Path("edited").string();
+  }
   fs::path phone_;
 };
 
@@ -592,13 +603,10 @@ TEST_F(CliPhone, UsbPhoneThroughTheProtocol) {
   Result pull = Run(usb + "pull " + Path("work").string());
   EXPECT_EQ(pull.code, 0) << pull.err;
   EXPECT_EQ(Slurp(Path("work") / "mma_temp"), Slurp(Demo("mma_ucp_36")));
-  ASSERT_EQ(Run("convert " + (Path("work") / "mma_temp").string() + " " + Path("m22").string() +
-                " --record-length 22")
-                .code,
-            0);
-  Result push = Run(usb + "push " + Path("m22").string());
+  const std::string edited = EditedMenu();
+  Result push = Run(usb + "push " + edited);
   EXPECT_EQ(push.code, 0) << push.err;
-  EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(Path("m22")));
+  EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(edited));
   EXPECT_EQ(Run(usb + "restart").code, 0);
   EXPECT_EQ(Slurp(phone_ / "restarts"), "1\n");
 
@@ -690,13 +698,10 @@ TEST_F(CliPhone, PullPushRestartAndPictures) {
   Result midlets = Run("midlets " + (Path("work") / "j2mest_temp").string());
   EXPECT_EQ(midlets.out.substr(0, 8), "0\tSnake\t");
 
-  ASSERT_EQ(Run("convert " + (Path("work") / "mma_temp").string() + " " + Path("m22").string() +
-                " --record-length 22")
-                .code,
-            0);
-  Result push = Phone("push " + Path("m22").string());
+  const std::string edited = EditedMenu();
+  Result push = Phone("push " + edited);
   EXPECT_EQ(push.code, 0) << push.err;
-  EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(Path("m22")));
+  EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(edited));
   // The phone's menu as it was is kept in the working folder's backups/, and the push says
   // where; --backup-dir puts it elsewhere.
   // Beside it, mma_ucp-DATE-TIME.txt names the phone it came from.
@@ -774,6 +779,9 @@ TEST_F(CliPhone, PushSendsOnlyAMenuThePhoneCanRead) {
       {"--profiles-dir " + demoProfiles + " push " + Demo("mma_ucp_22"),
        Demo("mma_ucp_22") +
            " has 22-byte records, but the phone's profile R3443H1 has 36-byte records"},
+      // Without a profile the phone's own menu tells its dialect.
+      {"push " + Demo("mma_ucp_22"),
+       Demo("mma_ucp_22") + " has 22-byte records, but the menu on the phone has 36-byte records"},
       {"--profiles-dir " + Path("narrow").string() + " push " + Demo("mma_ucp_36"),
        Demo("mma_ucp_36") + ": record 3 holds the item kind \"Message\", which the phone's "
                             "profile R3443H1 does not know"},
@@ -787,6 +795,38 @@ TEST_F(CliPhone, PushSendsOnlyAMenuThePhoneCanRead) {
   }
   Result ok = Phone("--profiles-dir " + demoProfiles + " push " + Demo("mma_ucp_36"));
   EXPECT_EQ(ok.code, 0) << ok.err;
+}
+
+// A profile that cannot be used is named with its problem, and the phone's own menu tells the
+// dialect; a phone with neither is written with a warning that its dialect was not checked.
+TEST_F(CliPhone, PushWithoutAUsableProfileGoesByThePhonesMenu) {
+  fs::create_directories(Path("broken"));
+  const fs::path profile = Path("broken") / "R3443H1.prf";
+  Spit(profile, std::string("[mma ucp format]\r\n22 06 0\r\n[mma items]\r\nPhoneBook\r\n"));
+  const std::string phoneMenu = Slurp(phone_ / "fs/a/mobile/system/mma_ucp");
+  Result refused =
+      Phone("--profiles-dir " + Path("broken").string() + " push " + Demo("mma_ucp_22"));
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, Demo("mma_ucp_22") +
+                             " has 22-byte records, but the menu on the phone has 36-byte "
+                             "records; nothing was sent to the phone\n");
+  EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), phoneMenu);
+  Result checked = Phone("--profiles-dir " + Path("broken").string() + " push " + EditedMenu());
+  EXPECT_EQ(checked.code, 0) << checked.err;
+  EXPECT_TRUE(checked.err.starts_with("warning: The phone's profile " + profile.string() +
+                                      " could not be used: Invalid profile formatting\nThe menu "
+                                      "was checked against the menu on the phone (36-byte "
+                                      "records), not against the kinds of the phone's model\n"))
+      << checked.err;
+
+  fs::remove(phone_ / "fs/a/mobile/system/mma_ucp");
+  Result unchecked = Phone("push " + Demo("mma_ucp_22"));
+  EXPECT_EQ(unchecked.code, 0) << unchecked.err;
+  EXPECT_TRUE(unchecked.err.starts_with(
+      "warning: The phone has no profile (Profiles/R3443H1.prf) and no menu: whether it reads "
+      "22-byte records could not be checked\n"))
+      << unchecked.err;
+  EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(Demo("mma_ucp_22")));
 }
 
 TEST_F(CliPhone, FailuresAreReportedWithTheirMessages) {
@@ -805,10 +845,15 @@ TEST_F(CliPhone, FailuresAreReportedWithTheirMessages) {
             std::string::npos);
   EXPECT_TRUE(fs::exists(Path("work") / "mma_temp"));
 
+  const std::string edited = EditedMenu();
   Spit(phone_ / "faults", std::string("File_Write always\n"));
-  Result push = Phone("push " + Demo("mma_ucp_22"));
+  Result push = Phone("push " + edited);
   EXPECT_EQ(push.code, 1);
-  EXPECT_TRUE(("\n" + push.err).ends_with("\nError writing file\n")) << push.err;
+  // The transfer's text, then what the phone holds now and where its menu was kept.
+  EXPECT_TRUE(
+      push.err.starts_with("Error writing file\nThe phone E398 did not take the menu; "
+                           "its menu is as it was (it is also kept in backups/mma_ucp-"))
+      << push.err;
   EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), Slurp(Demo("mma_ucp_36")));
 }
 
@@ -921,8 +966,8 @@ TEST_F(CliPhone, AVirtualPhoneOnAFullDiskKeepsItsMenu) {
   std::system(
       ("dd if=/dev/zero of=" + (system / "filler").string() + " bs=1024 count=100 2>/dev/null")
           .c_str());
-  for (const char* menu : {"mma_ucp_36", "mma_ucp_22"}) {
-    Result r = Phone("push " + Demo(menu));
+  for (const std::string& menu : {Demo("mma_ucp_36"), EditedMenu()}) {
+    Result r = Phone("push " + menu);
     EXPECT_EQ(r.code, 1) << menu << "\n" << r.err;
     EXPECT_NE(r.err.find("Error writing file\n"), std::string::npos) << r.err;
     EXPECT_EQ(Slurp(system / "mma_ucp"), phoneMenu) << menu;

@@ -13,6 +13,7 @@
 #include "backups_dialog.h"
 #include "compare_window.h"
 #include "menu_tree_model.h"
+#include "message_bar.h"
 #include "ui/ui_fixture.h"
 
 using namespace trellune;
@@ -183,10 +184,10 @@ void CompareTest::restoreABackup() {
   QCOMPARE(h.prompts.Texts("choose"),
            std::vector<std::string>{"Writing to the phone E398 changes its menu: 4 items added."});
   QCOMPARE(Slurp(phoneMenu), original);
-  QVERIFY(w.StatusMessage().startsWith(QStringLiteral("Restored mma_ucp-")));
+  QVERIFY(w.Messages().Text().startsWith(QStringLiteral("Restored mma_ucp-")));
   QVERIFY(
-      w.StatusMessage().contains(QStringLiteral(" to phone E398: read back identical; the "
-                                                "phone's previous menu is in backups/")));
+      w.Messages().Text().contains(QStringLiteral(" to phone E398: read back identical; the "
+                                                  "phone's previous menu is in backups/")));
   // The open menu is untouched; two backups now (the menu replaced by the restore too).
   QCOMPARE(w.History().count(), steps);
   QCOMPARE(w.Editor().Tree().Count(), std::size_t(19));

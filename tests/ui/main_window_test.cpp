@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolBar>
@@ -19,8 +20,10 @@
 
 #include "compare_window.h"
 #include "io/file_io.h"
+#include "message_bar.h"
 #include "mma/menu_diff.h"
 #include "mma/menu_reader.h"
+#include "open_menu.h"
 #include "progress_window.h"
 #include "simulated_device.h"
 #include "status_panel.h"
@@ -89,6 +92,7 @@ class MainWindowTest : public QObject {
   void openFromPhone();
   void phoneFailures();
   void saveToPhoneBacksUpAndChecks();
+  void saveToPhoneWithoutAUsableProfileAndWhenItFails();
   void rebootQuestionOnClosing();
   void profileSelectorAndCreateNew();
   void phoneWaitsKeepTheWindowPainting();
@@ -519,7 +523,7 @@ void MainWindowTest::saveToPhoneBacksUpAndChecks() {
   };
 
   // A menu in another dialect than the phone's profile (R3443H1: 36-byte records) is refused
-  // before anything touches the phone: no backup, nothing written.
+  // once the phone's menu is read: no backup, nothing written.
   w.OpenPath(Demo("menus/mma_ucp_22"));
   w.PhoneSaveExecute();
   QCOMPARE(h.prompts.Texts(),
@@ -529,7 +533,7 @@ void MainWindowTest::saveToPhoneBacksUpAndChecks() {
   QCOMPARE(Slurp(phoneMenu), before);
   QVERIFY(backups().empty());
   QVERIFY(!w.Phone().Session().SavedToPhone);
-  QVERIFY(w.StatusMessage().isEmpty());
+  QVERIFY(w.Messages().Text().isEmpty());
   // So is a kind the phone's profile does not know, whatever the selector says.
   h.Find<QComboBox>("ComboBox2")->setCurrentIndex(0);
   w.ComboBox2Select(0);  // "Default"
@@ -561,7 +565,8 @@ void MainWindowTest::saveToPhoneBacksUpAndChecks() {
   // details opens the comparison and asks again, Write writes. The phone's menu as it was is
   // kept in backups/, the menu is read back, and the status bar says so.
   MenuEditor& editor = w.Editor();
-  editor.Delete(editor.Tree().NodeAt(19));  // Tools and its 3 items
+  // Tools and its 3 items, an edit of the history.
+  w.Menu().Step(QStringLiteral("Delete item"), [&] { editor.Delete(editor.Tree().NodeAt(19)); });
   const std::string question = "Writing to the phone E398 changes its menu: 4 items removed.";
   h.prompts.shown.clear();
   w.PhoneSaveExecute();
@@ -591,9 +596,18 @@ void MainWindowTest::saveToPhoneBacksUpAndChecks() {
   QCOMPARE(Slurp(backup), before);
   QCOMPARE(Slurp(backup.string() + ".txt"), std::string("phone: E398\nfirmware: "
                                                         "R3443H1_G_0A.65.45R\n"));
-  QCOMPARE(w.StatusMessage(), QString::fromStdString("Saved to phone E398: read back identical; "
-                                                     "the phone's previous menu is in backups/" +
-                                                     backup.filename().string()));
+  // The result stays above the menu, where no status tip covers it, the backup's full path in
+  // its tooltip and the backups a click away.
+  QCOMPARE(w.Messages().Text(), QString::fromStdString("Saved to phone E398: read back identical; "
+                                                       "the phone's previous menu is in backups/" +
+                                                       backup.filename().string()));
+  QCOMPARE(w.Messages().findChild<QLabel*>(QStringLiteral("MessageBarText"))->toolTip(),
+           QStringLiteral("The phone's previous menu: ") + QString::fromStdString(backup.string()));
+  w.Messages().ActionButton()->click();
+  QCOMPARE(h.prompts.Texts("folder shown"),
+           std::vector<std::string>{(ws.Dir() / "backups").string()});
+  // The phone is not the file the title names: that file still lacks the edit.
+  QVERIFY(w.IsModified());
 
   // The next save that changes something keeps another backup; none is overwritten.
   editor.Delete(editor.Tree().NodeAt(18));
@@ -633,6 +647,106 @@ void MainWindowTest::saveToPhoneBacksUpAndChecks() {
   QCOMPARE(h.prompts.Texts(), std::vector<std::string>{"mma_ucp doesn't match current profile"});
   QCOMPARE(h.prompts.shown[0].caption, std::string("Profile error"));
   QCOMPARE(Slurp(phoneMenu), onPhone);
+}
+
+// Deletes the demo menu's Tools folder as the Delete command does: one step of the history.
+static void DeleteTools(MainWindow& w) {
+  MenuEditor& editor = w.Editor();
+  w.Menu().Step(QStringLiteral("Delete item"), [&] { editor.Delete(editor.Tree().NodeAt(19)); });
+}
+
+void MainWindowTest::saveToPhoneWithoutAUsableProfileAndWhenItFails() {
+  Workspace ws("phonesave_noprofile");
+  const fs::path profile = ws.Dir() / "Profiles" / "R3443H1.prf";
+  const fs::path phoneMenu = ws.PhoneFile("/a/mobile/system/mma_ucp");
+  const std::string before = Slurp(phoneMenu);
+  auto backups = [&] { return phone::ListBackups(ws.Dir() / "backups").size(); };
+  {
+    // No profile: the phone's own menu (36-byte) tells the dialect.
+    fs::remove(profile);
+    Harness h(ws);
+    h.Show();
+    h.window->OpenPath(Demo("menus/mma_ucp_22"));
+    h.prompts.shown.clear();
+    h.window->PhoneSaveExecute();
+    QCOMPARE(h.prompts.Texts(),
+             std::vector<std::string>{"The menu has 22-byte records, but the menu on the phone "
+                                      "has 36-byte records; nothing was sent to the phone"});
+    QCOMPARE(Slurp(phoneMenu), before);
+  }
+  {
+    // A profile that cannot be used is named, with why, before the write is asked for.
+    Spit(profile, "[mma ucp format]\r\n36 0C 0\r\n[mma items]\r\nPhoneBook\r\n");
+    Harness h(ws);
+    h.Show();
+    h.window->OpenPath(Demo("menus/mma_ucp_36"));
+    DeleteTools(*h.window);
+    h.prompts.shown.clear();
+    h.window->PhoneSaveExecute();
+    QCOMPARE(h.prompts.Texts("choose"),
+             std::vector<std::string>{
+                 "The phone's profile " + profile.string() +
+                 " could not be used: Invalid profile formatting\nThe menu was checked against "
+                 "the menu on the phone (36-byte records), not against the kinds of the phone's "
+                 "model\n\nWriting to the phone E398 changes its menu: 4 items removed."});
+    QCOMPARE(Slurp(phoneMenu), before);  // Cancel
+  }
+  fs::copy(Demo("Profiles/R3443H1.prf"), profile, fs::copy_options::overwrite_existing);
+  {
+    // A write the phone refuses: its error, then what the phone holds now and where its menu
+    // was kept; the menu stays modified, and the phone is not taken to hold it.
+    ws.Faults("File_Write always\n");
+    Harness h(ws);
+    h.Show();
+    h.window->OpenPath(Demo("menus/mma_ucp_36"));
+    DeleteTools(*h.window);
+    h.prompts.choices = {0};
+    h.prompts.shown.clear();
+    h.window->PhoneSaveExecute();
+    QCOMPARE(h.prompts.Texts().size(), std::size_t(1));
+    QVERIFY2(h.prompts.Texts()[0].starts_with(
+                 "Error writing file\nThe phone E398 did not take the menu; its menu is as it "
+                 "was (it is also kept in backups/mma_ucp-"),
+             h.prompts.Texts()[0].c_str());
+    QCOMPARE(h.prompts.shown.back().icon, MessageIcon::Error);
+    QCOMPARE(Slurp(phoneMenu), before);
+    QVERIFY(h.window->IsModified());
+    QVERIFY(!h.window->Phone().Session().SavedToPhone);
+    QVERIFY(h.window->Messages().Text().isEmpty());
+    ws.Faults("");
+  }
+  {
+    // The phone pulled out while the question is open: nothing is written, no backup made.
+    Harness h(ws);
+    h.Show();
+    const std::size_t kept = backups();
+    h.window->OpenPath(Demo("menus/mma_ucp_36"));
+    DeleteTools(*h.window);
+    h.prompts.choices = {0};
+    h.prompts.whileChoosing = [&] {
+      ws.Unplug();
+      h.window->Phone().Poll();
+    };
+    h.prompts.shown.clear();
+    h.window->PhoneSaveExecute();
+    QCOMPARE(h.prompts.Texts(),
+             std::vector<std::string>{"The phone was disconnected while the question was open; "
+                                      "nothing was sent to the phone"});
+    QCOMPARE(backups(), kept);
+    ws.Plug();
+  }
+  {
+    // The phone's own menu, opened from it, edited and written back: the phone holds it now.
+    Harness h(ws);
+    h.Show();
+    h.window->PhoneOpenExecute();
+    DeleteTools(*h.window);
+    QVERIFY(h.window->IsModified());
+    h.prompts.choices = {0};
+    h.window->PhoneSaveExecute();
+    QVERIFY(h.window->Phone().Session().SavedToPhone);
+    QVERIFY(!h.window->IsModified());
+  }
 }
 
 void MainWindowTest::rebootQuestionOnClosing() {
@@ -791,8 +905,8 @@ void MainWindowTest::statusTextsNeverWidenTheWindow() {
   w.resize(462, 512);
   QTRY_COMPARE(w.width(), 462);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  const char* const panels[] = {"StatusBar1Panel0", "StatusBar1Panel2", "StatusBar1Message",
-                                "StatusBar1Panel1", "Shape1"};
+  const char* const panels[] = {"StatusBar1Panel0", "StatusBar1Panel2", "StatusBar1Panel1",
+                                "Shape1"};
   // Every panel shows its text whole or cut with its tooltip, and none overlaps the next.
   auto check = [&](bool someCut) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -823,7 +937,8 @@ void MainWindowTest::statusTextsNeverWidenTheWindow() {
   w.Editor().Delete(w.Editor().Tree().NodeAt(9));
   h.prompts.choices = {0};
   w.PhoneSaveExecute();
-  QVERIFY(w.StatusMessage().startsWith(QStringLiteral("Saved to phone E398: ")));
+  // The long result above the menu wraps: the window keeps its width.
+  QVERIFY(w.Messages().Text().startsWith(QStringLiteral("Saved to phone E398: ")));
   check(true);
   // Given room, every text shows whole.
   w.resize(1400, 512);

@@ -52,6 +52,7 @@ class ScriptedPrompts : public UserPrompts {
   }
   int Choose(QWidget*, const UserMessage& m, const QStringList& buttons) override {
     shown.push_back({"choose", m.text, buttons.join('|').toStdString(), m.icon});
+    if (whileChoosing) whileChoosing();
     const int chosen = choices.empty() ? int(buttons.size()) - 1 : choices.front();
     if (!choices.empty()) choices.pop_front();
     return chosen;
@@ -76,6 +77,9 @@ class ScriptedPrompts : public UserPrompts {
     shown.push_back({"exec", dialog.objectName().toStdString(), "", MessageIcon::None});
     return onExec ? onExec(dialog) : QDialog::Rejected;
   }
+  void ShowFolder(QWidget*, const QString& path) override {
+    shown.push_back({"folder shown", path.toStdString(), "", MessageIcon::None});
+  }
 
   // The texts of the message boxes shown, in order.
   std::vector<std::string> Texts(const std::string& kind = "show") const {
@@ -91,6 +95,7 @@ class ScriptedPrompts : public UserPrompts {
   std::deque<QString> files;  // for the file dialogs; cancelled when empty
   QStringList starts;         // where each file dialog started
   std::function<int(QDialog&)> onExec;
+  std::function<void()> whileChoosing;  // what happens while a question is open
 
  private:
   QString Next() {
