@@ -190,7 +190,7 @@ void CompareTest::restoreABackup() {
   // The open menu is untouched; two backups now (the menu replaced by the restore too).
   QCOMPARE(w.History().count(), steps);
   QCOMPARE(w.Editor().Tree().Count(), std::size_t(19));
-  QCOMPARE(phone::ListBackups(ws.Dir() / "backups").size(), std::size_t(2));
+  QCOMPARE(phone::ListBackups(ws.Dir() / "backups").entries.size(), std::size_t(2));
   QVERIFY(w.Phone().Session().SavedToPhone);  // the restart question comes on closing
 }
 
