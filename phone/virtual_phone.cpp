@@ -125,7 +125,8 @@ int VirtualPhone::File_Read(std::uint8_t* buffer, int size, int) {
     lastError_ = "the file does not exist on the phone";
     return kFailure;
   }
-  if (fs::is_regular_file(*current_, ec) && fs::file_size(*current_, ec) > kMaxTransfer) {
+  if (fs::is_regular_file(*current_, ec) &&
+      fs::file_size(*current_, ec) > std::uintmax_t(kMaxTransfer)) {
     lastError_ = "the file is larger than the 65,535 bytes one transfer carries";
     return kFailure;
   }

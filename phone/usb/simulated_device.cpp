@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::uint8_t kResultFailure = 0x4;
 
-// The phone takes files no larger than this; the transfers above it carry far less.
+// A file of the phone larger than this is not opened: no transfer carries more than 65,535
+// bytes anyway.
 constexpr std::size_t kFileLimit = 1u << 20;
 
 // 16-bit characters up to 0x0000 (or the end), as 8-bit text; 0xFFFE becomes "\n".

@@ -1053,6 +1053,14 @@ TEST_F(CliPhone, TheVirtualPhoneNeverWritesThroughALink) {
   EXPECT_FALSE(fs::is_symlink(phone_ / "restarts"));
   EXPECT_EQ(Slurp(phone_ / "restarts"), "1\n");
 
+  // A folder of the phone that is a link leads out of it: the write fails.
+  fs::rename(system, Path("elsewhere"));
+  fs::create_directory_symlink(Path("elsewhere"), system);
+  Result out = Phone("push " + Demo("mma_ucp_36"));
+  EXPECT_EQ(out.code, 1);
+  EXPECT_EQ(out.err, "Error writing file\n");
+  EXPECT_EQ(Slurp(Path("elsewhere") / "mma_ucp"), Slurp(Demo("mma_ucp_22")));
+
   // A count that cannot be kept (a folder in its place) is no restart.
   fs::remove(phone_ / "restarts");
   fs::create_directory(phone_ / "restarts");
