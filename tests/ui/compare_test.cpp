@@ -192,6 +192,17 @@ void CompareTest::restoreABackup() {
   QCOMPARE(w.Editor().Tree().Count(), std::size_t(19));
   QCOMPARE(phone::ListBackups(ws.Dir() / "backups").entries.size(), std::size_t(2));
   QVERIFY(w.Phone().Session().SavedToPhone);  // the restart question comes on closing
+
+  // A backup folder that cannot be listed says why, and no list opens.
+  fs::remove_all(ws.Dir() / "backups");
+  Spit(ws.Dir() / "backups", "not a folder");
+  h.prompts.shown.clear();
+  h.Action("RestoreBackup1")->trigger();
+  QCOMPARE(h.prompts.Texts(),
+           std::vector<std::string>{"Cannot list the backups in " +
+                                    (ws.Dir() / "backups").string() + ": it is not a folder"});
+  QCOMPARE(h.prompts.Texts("exec"), std::vector<std::string>{});
+  QCOMPARE(Slurp(phoneMenu), original);
 }
 
 QTEST_MAIN(CompareTest)
