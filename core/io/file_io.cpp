@@ -154,6 +154,11 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 // waiting for a reader; the writes themselves then block as usual.
 void WriteDirectly(const fs::path& path, std::span<const std::uint8_t> bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_APPEND | O_NONBLOCK | O_NOCTTY);
+  struct stat st {};
+  if (fd < 0 && errno == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    const std::string why = "it is a named pipe (FIFO) that nothing reads";
+    throw FileError("Cannot write " + path.string() + ": " + why, why);
+  }
   if (fd < 0) WriteFailed(path, errno);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "io/file_io.h"
 #include "j2mest/java_slots.h"
 #include "menu_upload.h"
 #include "mma/menu_editor.h"
@@ -203,6 +204,19 @@ TEST(NamedFiles, OnlyRegularFilesWithinTheirCapAreRead) {
       fs::remove_all(root);
     }
   }
+}
+
+// An output that is a named pipe is written in place, as standard output is; one that nothing
+// reads fails at once instead of waiting for a reader.
+TEST(NamedFiles, AnOutputNothingReadsFailsAtOnce) {
+  const fs::path pipe = fs::path(testing::TempDir()) / "trellune_named_output";
+  fs::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  EXPECT_EQ(What([&] { WriteFileAtomically(pipe, bytes); }),
+            "Cannot write " + pipe.string() + ": it is a named pipe (FIFO) that nothing reads");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  fs::remove(pipe);
 }
 
 }  // namespace
