@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <sstream>
+
+#include "io/file_io.h"
 
 namespace trellune::phone {
 namespace fs = std::filesystem;
@@ -117,27 +119,99 @@ fs::path KeepBackup(const fs::path& backupDir, const std::vector<std::uint8_t>& 
   return {};
 }
 
-std::vector<BackupEntry> ListBackups(const fs::path& backupDir) {
-  std::vector<BackupEntry> entries;
+namespace {
+
+// A label is two short lines ("phone: E398", "firmware: ...").
+constexpr std::size_t kLabelLimit = 4096;
+
+// A name as a warning may show it: control characters written \n, \t or \xNN.
+std::string Escaped(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+bool HasControlCharacter(const std::string& name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+}  // namespace
+
+BackupList ListBackups(const fs::path& backupDir) {
+  BackupList list;
   std::error_code ec;
-  for (const fs::directory_entry& file : fs::directory_iterator(backupDir, ec)) {
+  const fs::file_status folder = fs::status(backupDir, ec);
+  if (folder.type() == fs::file_type::not_found) return list;  // none kept yet
+  if (ec) {
+    list.problem = "Cannot list the backups in " + backupDir.string() + ": " + ec.message();
+    return list;
+  }
+  if (!fs::is_directory(folder)) {
+    list.problem = "Cannot list the backups in " + backupDir.string() + ": it is not a folder";
+    return list;
+  }
+  fs::directory_iterator it(backupDir, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& file = *it;
     const std::string name = file.path().filename().string();
-    if (!name.starts_with("mma_ucp-") || name.ends_with(".txt") || !file.is_regular_file(ec))
+    if (!name.starts_with("mma_ucp-") || name.ends_with(".txt")) continue;
+    // A backup is a file the program wrote: a link, whatever it leads to, is none.
+    std::error_code typeError;
+    if (!file.is_regular_file(typeError) || file.is_symlink(typeError)) continue;
+    if (HasControlCharacter(name)) {
+      list.warnings.push_back("Left out " + (backupDir / Escaped(name)).string() +
+                              ": its name holds a control character; rename it to list it");
       continue;
+    }
     BackupEntry entry;
     entry.path = file.path();
-    entry.size = file.file_size(ec);
+    std::error_code sizeError;
+    entry.size = file.file_size(sizeError);
     // mma_ucp-YYYYMMDD-HHMMSS[-N]
     const std::string stamp = name.substr(8);
     if (stamp.size() >= 15 && stamp[8] == '-')
       entry.when = stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
                    stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
-    std::ifstream label(file.path().string() + ".txt");
-    for (std::string line; std::getline(label, line);) {
-      if (line.starts_with("phone: ")) entry.label.phone = line.substr(7);
-      if (line.starts_with("firmware: ")) entry.label.firmware = line.substr(10);
+    // The label only tells whose menu it is: a backup whose label cannot be read is listed
+    // without one.
+    fs::path labelPath = file.path();
+    labelPath += ".txt";
+    std::error_code labelError;
+    if (fs::status(labelPath, labelError).type() != fs::file_type::not_found) {
+      try {
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(labelPath, kLabelLimit);
+        std::istringstream label(std::string(bytes.begin(), bytes.end()));
+        for (std::string line; std::getline(label, line);) {
+          if (line.ends_with('\r')) line.pop_back();
+          if (HasControlCharacter(line)) continue;  // it could forge a column of a listing
+          if (line.starts_with("phone: ")) entry.label.phone = line.substr(7);
+          if (line.starts_with("firmware: ")) entry.label.firmware = line.substr(10);
+        }
+      } catch (const FileError& e) {
+        list.warnings.push_back(std::string(e.what()) + "; the backup is listed without it");
+      }
     }
-    entries.push_back(std::move(entry));
+    list.entries.push_back(std::move(entry));
+  }
+  if (ec) {
+    list.problem = "Cannot list the backups in " + backupDir.string() + ": " + ec.message();
+    list.entries.clear();
+    return list;
   }
   // By the time in the name, then by the "-N" a second backup of the same second has.
   auto order = [](const BackupEntry& e) {
@@ -145,9 +219,9 @@ std::vector<BackupEntry> ListBackups(const fs::path& backupDir) {
     const int n = name.size() > 24 && name[23] == '-' ? std::atoi(name.c_str() + 24) : 1;
     return std::pair{name.substr(0, 23), n};
   };
-  std::sort(entries.begin(), entries.end(),
+  std::sort(list.entries.begin(), list.entries.end(),
             [&](const BackupEntry& a, const BackupEntry& b) { return order(a) > order(b); });
-  return entries;
+  return list;
 }
 
 MenuUpload UploadMenu(PhoneTransfers& transfers, const fs::path& menuFile,

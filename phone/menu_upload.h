@@ -65,7 +65,18 @@ struct BackupEntry {
   std::uintmax_t size = 0;
 };
 
-// The backups of `backupDir` (files named mma_ucp-*, their labels aside), the newest first.
-std::vector<BackupEntry> ListBackups(const std::filesystem::path& backupDir);
+// What a look at the backup folder found.
+struct BackupList {
+  std::vector<BackupEntry> entries;   // the newest first
+  std::vector<std::string> warnings;  // files left out, labels that could not be read
+  // Why the folder could not be listed at all (it is a file, or may not be read); empty when
+  // it was, or when it does not exist yet, which only means there are no backups.
+  std::string problem;
+};
+
+// The backups of `backupDir`: its regular files named mma_ucp-* (not links, their .txt
+// labels aside), each with the label kept beside it. A name holding a control character (a
+// line break) is left out with a warning: no name may forge a line of a listing.
+BackupList ListBackups(const std::filesystem::path& backupDir);
 
 }  // namespace trellune::phone

@@ -1,14 +1,11 @@
 #include "phone_directory.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
+
+#include "io/file_io.h"
 
 namespace trellune::phone {
 namespace fs = std::filesystem;
@@ -24,6 +21,17 @@ bool EndsWithIgnoringCase(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && Lower(s.substr(s.size() - suffix.size())) == Lower(suffix);
 }
 
+// The folder's own small files (faults, restarts, usb-mode) are a few bytes.
+constexpr std::size_t kOwnFileLimit = 64 * 1024;
+
+// One of the folder's own files: nullopt when there is none; FileError when it is no
+// regular file of at most `limit` bytes (a named pipe there must never stop the phone).
+std::optional<std::vector<std::uint8_t>> ReadOwnFile(const fs::path& path, std::size_t limit) {
+  std::error_code ec;
+  if (fs::status(path, ec).type() == fs::file_type::not_found) return std::nullopt;
+  return ReadWholeFile(path, limit);
+}
+
 }  // namespace
 
 PhoneDirectory::PhoneDirectory(fs::path dir) : dir_(std::move(dir)) {
@@ -35,9 +43,16 @@ bool PhoneDirectory::Connected() const {
   return fs::is_directory(dir_ / "seem", ec);
 }
 
-void PhoneDirectory::LoadFaults() {
+std::string PhoneDirectory::LoadFaults() {
   faults_.clear();
-  std::ifstream in(dir_ / "faults");
+  std::optional<std::vector<std::uint8_t>> bytes;
+  try {
+    bytes = ReadOwnFile(dir_ / "faults", kOwnFileLimit);
+  } catch (const FileError& e) {
+    return e.what();
+  }
+  if (!bytes) return {};
+  std::istringstream in(std::string(bytes->begin(), bytes->end()));
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream words(line);
@@ -52,6 +67,7 @@ void PhoneDirectory::LoadFaults() {
       }
     }
   }
+  return {};
 }
 
 bool PhoneDirectory::Fault(const std::string& operation) {
@@ -62,16 +78,27 @@ bool PhoneDirectory::Fault(const std::string& operation) {
 }
 
 std::optional<std::vector<std::uint8_t>> PhoneDirectory::ReadSeem(int seem, int record,
-                                                                  std::size_t limit) const {
-  if (seem < 0 || seem > 0xFFFF || record < 0 || record > 0xFFFF) return std::nullopt;
+                                                                  std::size_t limit,
+                                                                  std::string* why) const {
+  if (seem < 0 || seem > 0xFFFF || record < 0 || record > 0xFFFF) {
+    if (why) *why = "no such seem record";
+    return std::nullopt;
+  }
   char name[32];
   std::snprintf(name, sizeof name, "%04X_%04X.bin", seem, record);
-  std::ifstream in(dir_ / "seem" / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes(limit);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
-  bytes.resize(std::size_t(in.gcount()));
-  return bytes;
+  const fs::path path = dir_ / "seem" / name;
+  std::error_code ec;
+  if (fs::status(path, ec).type() == fs::file_type::not_found) {
+    if (why) *why = std::string("no seem record ") + name;
+    return std::nullopt;
+  }
+  // A record holds at most `limit` bytes: the rest of a longer file is never looked at.
+  try {
+    return ReadFilePrefix(path, limit);
+  } catch (const FileError& e) {
+    if (why) *why = e.what();
+    return std::nullopt;
+  }
 }
 
 std::vector<char> PhoneDirectory::Volumes() const {
@@ -79,8 +106,9 @@ std::vector<char> PhoneDirectory::Volumes() const {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir_ / "fs", ec)) {
     const std::string name = entry.path().filename().string();
+    std::error_code typeError;
     if (name.size() == 1 && std::islower(static_cast<unsigned char>(name[0])) &&
-        entry.is_directory())
+        entry.is_directory(typeError))
       volumes.push_back(name[0]);
   }
   std::sort(volumes.begin(), volumes.end());
@@ -112,49 +140,93 @@ std::optional<std::vector<ListedFile>> PhoneDirectory::List(const std::string& p
   const fs::path root = dir_ / "fs" / std::string(1, volume);
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file()) continue;
-    const std::string relative = fs::relative(it->path(), root).generic_string();
+    // Only regular files are the phone's files: a named pipe or a device is not listed.
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError)) continue;
+    const std::uintmax_t size = it->file_size(entryError);
+    if (entryError) continue;
+    const std::string relative = it->path().lexically_relative(root).generic_string();
     const std::string phonePath = std::string("/") + volume + "/" + relative;
     if (!suffix.empty() && !EndsWithIgnoringCase(phonePath, suffix)) continue;
-    files.push_back(
-        {phonePath, std::uint32_t(std::min<std::uintmax_t>(it->file_size(), 0xFFFFFFFFu))});
+    files.push_back({phonePath, std::uint32_t(std::min<std::uintmax_t>(size, 0xFFFFFFFFu))});
   }
   std::sort(files.begin(), files.end());
   return files;
 }
 
-bool PhoneDirectory::Store(const fs::path& local, const std::vector<std::uint8_t>& bytes) const {
+std::optional<std::vector<std::uint8_t>> PhoneDirectory::ReadFile(const fs::path& local,
+                                                                  std::size_t limit,
+                                                                  std::string& why) const {
+  try {
+    return ReadWholeFile(local, limit);
+  } catch (const FileError& e) {
+    why = e.what();
+    return std::nullopt;
+  }
+}
+
+bool PhoneDirectory::Store(const fs::path& local, const std::vector<std::uint8_t>& bytes,
+                           std::string* why) const {
+  auto fail = [why](const std::string& text) {
+    if (why) *why = text;
+    return false;
+  };
+  // The folders between the volume and the file are the phone's own: one that is a link
+  // would lead the file out of the phone's folder.
+  const fs::path volumes = dir_ / "fs";
+  fs::path at = volumes;
+  for (const fs::path& part : local.lexically_relative(volumes).parent_path()) {
+    at /= part;
+    std::error_code ec;
+    if (fs::is_symlink(at, ec))
+      return fail("Cannot write " + local.string() + ": " + at.string() +
+                  " is a link, not a folder of the phone");
+  }
   std::error_code ec;
   fs::create_directories(local.parent_path(), ec);
   // Written beside the file and renamed over it only when every byte reached the disk: a
   // full disk must leave the phone's file as it was, not empty.
-  const fs::path temp = local.parent_path() / ("." + local.filename().string() + ".part");
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += std::size_t(n);
+  try {
+    ReplaceFile(local, bytes);
+  } catch (const FileError& e) {
+    return fail(e.what());
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) fs::rename(temp, local, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
+  return true;
+}
+
+bool PhoneDirectory::CountRestart(std::string& why) const {
+  const fs::path path = dir_ / "restarts";
+  long restarts = 0;
+  try {
+    if (const auto bytes = ReadOwnFile(path, kOwnFileLimit)) {
+      std::istringstream in(std::string(bytes->begin(), bytes->end()));
+      in >> restarts;
+    }
+  } catch (const FileError& e) {
+    why = e.what();
+    return false;
+  }
+  const std::string text = std::to_string(std::max(0L, restarts) + 1) + "\n";
+  try {
+    ReplaceFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+  } catch (const FileError& e) {
+    why = e.what();
     return false;
   }
   return true;
 }
 
-void PhoneDirectory::CountRestart() const {
-  long restarts = 0;
-  {
-    std::ifstream in(dir_ / "restarts");
-    in >> restarts;
+std::optional<std::string> PhoneDirectory::UsbMode(std::string& why) const {
+  std::optional<std::vector<std::uint8_t>> bytes;
+  try {
+    bytes = ReadOwnFile(dir_ / "usb-mode", kOwnFileLimit);
+  } catch (const FileError& e) {
+    why = e.what();
+    return std::nullopt;
   }
-  std::ofstream(dir_ / "restarts", std::ios::trunc) << restarts + 1 << '\n';
+  std::string word;
+  if (bytes) std::istringstream(std::string(bytes->begin(), bytes->end())) >> word;
+  return word;
 }
 
 }  // namespace trellune::phone

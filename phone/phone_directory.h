@@ -26,13 +26,17 @@ class PhoneDirectory {
   // The phone is plugged in while DIR/seem exists.
   bool Connected() const;
 
-  // Reads DIR/faults again: "OPERATION COUNT" or "OPERATION always" per line.
-  void LoadFaults();
+  // Reads DIR/faults again: "OPERATION COUNT" or "OPERATION always" per line. A missing file
+  // makes no faults; one that cannot be read (not a regular file, larger than 64 KiB) makes
+  // none either and is the problem returned, naming it.
+  std::string LoadFaults();
   // Whether this call of `operation` is to fail; counts one failure off.
   bool Fault(const std::string& operation);
 
-  // Record `record` of seem `seem` (at most `limit` bytes); nullopt when there is none.
-  std::optional<std::vector<std::uint8_t>> ReadSeem(int seem, int record, std::size_t limit) const;
+  // Record `record` of seem `seem` (at most `limit` bytes); nullopt when there is none or it
+  // cannot be read, with `why` set.
+  std::optional<std::vector<std::uint8_t>> ReadSeem(int seem, int record, std::size_t limit,
+                                                    std::string* why = nullptr) const;
   // The volume letters, in order.
   std::vector<char> Volumes() const;
   bool HasVolume(char volume) const;
@@ -41,10 +45,20 @@ class PhoneDirectory {
   // The files "/L/*" or "/L/*SUFFIX" (suffix in any letter case) matches, in path order;
   // nullopt for another pattern.
   std::optional<std::vector<ListedFile>> List(const std::string& pattern) const;
-  // Replaces a file's content (creating its folders); false when it cannot.
-  bool Store(const std::filesystem::path& local, const std::vector<std::uint8_t>& bytes) const;
-  // Counts one restart up in DIR/restarts.
-  void CountRestart() const;
+  // A phone file's content, when it is a regular file of at most `limit` bytes; nullopt with
+  // `why` otherwise.
+  std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& local,
+                                                    std::size_t limit, std::string& why) const;
+  // Replaces a file's content (creating its folders); false, with `why`, when it cannot. The
+  // new content is written to a fresh file beside it, made exclusively, and renamed over it:
+  // no link in the folder is ever written through.
+  bool Store(const std::filesystem::path& local, const std::vector<std::uint8_t>& bytes,
+             std::string* why = nullptr) const;
+  // Counts one restart up in DIR/restarts; false, with `why`, when it cannot be recorded.
+  bool CountRestart(std::string& why) const;
+  // The word in DIR/usb-mode ("modem"), empty without the file; nullopt, with `why`, when it
+  // cannot be read.
+  std::optional<std::string> UsbMode(std::string& why) const;
 
  private:
   std::filesystem::path dir_;

@@ -1,30 +1,28 @@
 #include "transfers.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
+
+#include "io/file_io.h"
 
 namespace trellune::phone {
 namespace fs = std::filesystem;
 
 namespace {
 
-// Writes a local copy; empty on success, else the system's reason ("No space left on
-// device").
+// Writes a local copy through a temporary file renamed over it, so a copy that cannot be
+// written whole (a full disk) leaves the earlier one as it was; empty on success, else the
+// system's reason ("No space left on device").
 std::string WriteLocal(const fs::path& path, const std::uint8_t* data, std::size_t size) {
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return std::strerror(errno ? errno : EIO);
-  int error = 0;
-  if (std::fwrite(data, 1, size, f) != size) error = errno ? errno : EIO;
-  if (std::fflush(f) != 0 && !error) error = errno ? errno : EIO;
-  if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
-  return error ? std::strerror(error) : std::string();
+  try {
+    WriteFileAtomically(path, {data, size});
+  } catch (const FileError& e) {
+    return e.Reason().empty() ? std::string(e.what()) : e.Reason();
+  }
+  return {};
 }
 
-// Removes a stale or partial local copy. Only files and links: a copy path that names a
+// Removes a stale local copy. Only files and links: a copy path that names a
 // device or a folder is never removed.
 void RemoveCopy(const fs::path& path) {
   std::error_code ec;
@@ -152,7 +150,6 @@ PhoneFilesRead PhoneTransfers::ReadPhoneFiles(const fs::path& menuTempFile,
   std::size_t size = 0;
   if (!(read.menu = ReadListedFile(*menu, "mma_ucp", size))) return read;
   if (const std::string why = WriteLocal(menuTempFile, buffer_.data(), size); !why.empty()) {
-    RemoveCopy(menuTempFile);  // a partial copy must not pass for the phone's menu
     read.menu = Fail("Cannot write the copy of mma_ucp to " + menuTempFile.string() + ": " + why);
     return read;
   }
@@ -168,7 +165,6 @@ PhoneFilesRead PhoneTransfers::ReadPhoneFiles(const fs::path& menuTempFile,
   progress_.Close();
   // The menu is copied already and stays usable; only the list is missing.
   if (const std::string why = WriteLocal(midletTempFile, buffer_.data(), size); !why.empty()) {
-    RemoveCopy(midletTempFile);
     read.midlets =
         Fail("Cannot write the copy of J2MEST to " + midletTempFile.string() + ": " + why);
   }
@@ -207,12 +203,15 @@ PhoneMenuRead PhoneTransfers::ReadPhoneMenu() {
 
 TransferResult PhoneTransfers::WritePhoneMenu(const fs::path& menuTempFile) {
   session_.SavedToPhone = false;
-  errno = 0;
-  std::ifstream in(menuTempFile, std::ios::binary);
-  if (in) in.read(reinterpret_cast<char*>(buffer_.data()), std::streamsize(buffer_.size()));
-  if (!in && !in.eof())
-    return Fail("Cannot read " + menuTempFile.string() + ": " + std::strerror(errno ? errno : EIO));
-  const std::size_t length = std::size_t(in.gcount());
+  std::vector<std::uint8_t> bytes;
+  try {
+    // One byte more than a transfer carries tells a file too large to send.
+    bytes = RegularFile(menuTempFile).ReadPrefix(std::size_t(kMaxTransfer) + 1);
+  } catch (const FileError& e) {
+    return Fail("Cannot read " + menuTempFile.string() + ": " + e.Reason());
+  }
+  const std::size_t length = bytes.size();
+  std::copy(bytes.begin(), bytes.end(), buffer_.begin());
   if (length > std::size_t(kMaxTransfer))
     return Fail(
         "The menu file is larger than the 65,535 bytes a transfer carries; it was not sent");

@@ -45,8 +45,9 @@ class PhoneTransfers {
   PhoneTransfers(P2kApi& api, PhoneSession& session, Sleeper& sleeper, Progress& progress);
 
   // Copies the phone's menu file to menuTempFile and its J2MEST to midletTempFile (an earlier
-  // copy of which is removed first). The progress window is closed on every way out; a copy
-  // that could not be written is removed, so no partial file passes for the phone's.
+  // copy of which is removed first). The progress window is closed on every way out. A copy
+  // is written whole or not at all (a temporary file renamed over it): one that cannot be
+  // written, on a full disk, leaves the earlier file as it was.
   PhoneFilesRead ReadPhoneFiles(const std::filesystem::path& menuTempFile,
                                 const std::filesystem::path& midletTempFile);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace trellune::phone {
 namespace fs = std::filesystem;
@@ -16,7 +15,11 @@ bool VirtualPhone::Fault(const char* operation) {
 }
 
 int VirtualPhone::P2K_Init(PhoneStateCallback onState) {
-  dir_.LoadFaults();
+  // A faults file that cannot be read would leave the phone without the faults it was told.
+  if (std::string why = dir_.LoadFaults(); !why.empty()) {
+    lastError_ = why;
+    return kFailure;
+  }
   if (Fault("P2K_Init")) return kFailure;
   onState_ = std::move(onState);
   reported_ = false;
@@ -41,18 +44,18 @@ void VirtualPhone::Poll() {
 
 int VirtualPhone::P2K_Restart() {
   if (Fault("P2K_Restart") || !Connected()) return kFailure;
-  dir_.CountRestart();
+  // A restart the folder cannot record (read-only, "restarts" no regular file) did not happen.
+  if (!dir_.CountRestart(lastError_)) return kFailure;
   restartPolls_ = 1;
   return 0;
 }
 
 int VirtualPhone::Seem_Read(int seem, int record, int, int, std::uint8_t* buffer) {
   if (Fault("Seem_Read") || !Connected()) return kFailure;
-  const auto bytes = dir_.ReadSeem(seem, record, kSeemBufferSize);
+  std::string why;
+  const auto bytes = dir_.ReadSeem(seem, record, kSeemBufferSize, &why);
   if (!bytes) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%04X_%04X.bin", seem & 0xFFFF, record & 0xFFFF);
-    lastError_ = std::string("no seem record ") + name;
+    lastError_ = why;
     return kFailure;
   }
   std::copy(bytes->begin(), bytes->end(), buffer);
@@ -118,19 +121,20 @@ int VirtualPhone::File_SetPointer(int, int) {
 int VirtualPhone::File_Read(std::uint8_t* buffer, int size, int) {
   if (Fault("File_Read") || !Connected() || !current_ || size < 0) return kFailure;
   std::error_code ec;
-  const std::uintmax_t length = fs::file_size(*current_, ec);
-  if (ec) {
+  if (fs::status(*current_, ec).type() == fs::file_type::not_found) {
     lastError_ = "the file does not exist on the phone";
     return kFailure;
   }
-  if (length > std::uintmax_t(kMaxTransfer)) {
+  if (fs::is_regular_file(*current_, ec) &&
+      fs::file_size(*current_, ec) > std::uintmax_t(kMaxTransfer)) {
     lastError_ = "the file is larger than the 65,535 bytes one transfer carries";
     return kFailure;
   }
-  std::ifstream in(*current_, std::ios::binary);
-  in.read(reinterpret_cast<char*>(buffer),
-          std::min<std::streamsize>(size, std::streamsize(length)));
-  return int(in.gcount());
+  const auto bytes = dir_.ReadFile(*current_, kMaxTransfer, lastError_);
+  if (!bytes) return kFailure;
+  const std::size_t n = std::min(bytes->size(), std::size_t(size));
+  std::copy_n(bytes->begin(), n, buffer);
+  return int(n);
 }
 
 int VirtualPhone::File_Write(const std::uint8_t* buffer, int size) {
@@ -147,8 +151,9 @@ int VirtualPhone::File_Write(const std::uint8_t* buffer, int size) {
 int VirtualPhone::File_Close() {
   if (Fault("File_Close")) return kFailure;
   // The phone stores a written file as it is closed; one it could not store is a failure.
-  const bool stored = !(current_ && writing_) || dir_.Store(*current_, written_);
-  if (!stored) lastError_ = "the file could not be stored in the phone's folder";
+  std::string why;
+  const bool stored = !(current_ && writing_) || dir_.Store(*current_, written_, &why);
+  if (!stored) lastError_ = "the file could not be stored in the phone's folder: " + why;
   current_.reset();
   written_.clear();
   writing_ = false;

@@ -100,7 +100,17 @@ void MenuComparisons::CompareWithPhone() {
 }
 
 std::filesystem::path MenuComparisons::PickBackup(const QString& action) {
-  std::vector<phone::BackupEntry> backups = phone::ListBackups(backupDir_);
+  phone::BackupList listed = phone::ListBackups(backupDir_);
+  if (!listed.problem.empty()) {
+    prompts_.Show(window_, {listed.problem, action.toStdString(), MessageIcon::Error});
+    return {};
+  }
+  if (!listed.warnings.empty()) {
+    std::string text;
+    for (const std::string& warning : listed.warnings) text += (text.empty() ? "" : "\n") + warning;
+    prompts_.Show(window_, {text, action.toStdString(), MessageIcon::Warning});
+  }
+  std::vector<phone::BackupEntry> backups = std::move(listed.entries);
   if (backups.empty()) {
     prompts_.Show(window_, {Tr("There is no backup of the phone's menu in %1 yet: Save to phone "
                                "keeps one before each write.")

@@ -2,12 +2,19 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTimer>
 
+#include "io/file_io.h"
+
 namespace trellune::ui {
+namespace {
+
+// The phone's pictures move in transfers of at most 65,535 bytes; a copy of them is no larger.
+constexpr std::size_t kPictureLimit = 1u << 20;
+
+}  // namespace
 
 PictureCache::PictureCache(std::function<std::optional<QByteArray>(const QString& path)> fromPhone,
                            QObject* parent)
@@ -41,8 +48,14 @@ void PictureCache::LoadPending() {
   for (const QString& path : paths) {
     std::optional<QByteArray> bytes = fromPhone_ ? fromPhone_(path) : std::nullopt;
     if (!bytes && !folder_.isEmpty()) {
-      QFile file(QDir(folder_).filePath(QFileInfo(path).fileName()));
-      if (file.open(QIODevice::ReadOnly)) bytes = file.read(1 << 20);
+      // Only a regular file of a picture's size is read: a named pipe or a device in the
+      // folder must never stop the window. A picture that cannot be read shows as none.
+      const QString file = QDir(folder_).filePath(QFileInfo(path).fileName());
+      try {
+        const std::vector<std::uint8_t> read = ReadWholeFile(file.toStdString(), kPictureLimit);
+        bytes = QByteArray(reinterpret_cast<const char*>(read.data()), qsizetype(read.size()));
+      } catch (const FileError&) {
+      }
     }
     QImage image;
     if (bytes) {

@@ -1,6 +1,7 @@
 #include "menu_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -15,8 +16,6 @@
 
 namespace trellune::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Usage problems found while applying the overrides (the window has these controls disabled
 // in 36-byte mode, so the command line refuses them there).
@@ -44,6 +43,11 @@ void AddOverrideOptions(CLI::App* cmd, Overrides& o) {
       ->check(CLI::IsMember({0, 1}));
   cmd->add_flag("--save-all-data", o.saveAllData,
                 "Keep item types and data frames the editor does not know");
+}
+
+// How an output given as "-" (or /dev/stdout) is named in messages.
+std::string OutputName(const std::string& out) {
+  return out == "-" ? "standard output" : out;
 }
 
 // Reads a menu as the Open command does; its warnings go to stderr, naming the file.
@@ -83,6 +87,9 @@ std::optional<int> StartState(const MenuCommandArgs& args, MenuEditor& editor) {
 }
 
 int RunConvert(const MenuCommandArgs& args) {
+  if (OutputIsInput(args.input, args.output))
+    return Fail("Cannot write " + OutputName(args.output) +
+                ": it is the menu file being converted; write to another file");
   MenuEditor editor;
   if (auto code = StartState(args, editor)) return *code;
   if (auto code = OpenMenu(args.input, editor)) return *code;
@@ -90,6 +97,9 @@ int RunConvert(const MenuCommandArgs& args) {
 }
 
 int RunExport(const MenuCommandArgs& args) {
+  if (OutputIsInput(args.input, "-"))
+    return Fail("Cannot write standard output: it is the menu file being exported (" + args.input +
+                "); write to another file");
   MenuEditor editor;
   if (auto code = StartState(args, editor)) return *code;
   if (auto code = OpenMenu(args.input, editor)) return *code;
@@ -101,21 +111,24 @@ int RunExport(const MenuCommandArgs& args) {
 int RunImport(const MenuCommandArgs& args) {
   // JSON is "-": standard input, as OUT "-" is standard output.
   const bool fromStdin = args.input == "-";
-  const std::string source = fromStdin ? "/dev/stdin" : args.input;
   const std::string named = fromStdin ? "standard input" : args.input;
-  // The JSON source must never be overwritten by the menu file written from it.
-  std::error_code ec;
-  if (!fromStdin && args.output != "-" && fs::equivalent(args.input, args.output, ec))
-    return Fail("Cannot write " + args.output + ": it is the JSON file being imported");
+  // The JSON source must never be overwritten by the menu file written from it, also when it
+  // comes as standard input.
+  if (OutputIsInput(args.input, args.output))
+    return Fail("Cannot write " + OutputName(args.output) + ": it is the JSON file being imported" +
+                (fromStdin ? " (standard input)" : ""));
   MenuEditor editor;
   if (auto code = StartState(args, editor)) return *code;
   // Asked for here, it also covers a form that does not say.
   if (args.overrides.saveAllData) editor.SetSaveAllData(true);
   try {
-    const std::vector<std::uint8_t> bytes = ReadFilePrefix(source, kMaxMenuJsonBytes + 1);
+    // One byte more than a JSON form may have lets the parser refuse a larger one.
+    const std::vector<std::uint8_t> bytes = fromStdin
+                                                ? ReadStandardInput(kMaxMenuJsonBytes + 1)
+                                                : ReadFilePrefix(args.input, kMaxMenuJsonBytes + 1);
     editor.ImportJson(ParseMenuJson({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
   } catch (const FileError& e) {
-    return Fail(fromStdin ? "Cannot read standard input" : e.what());
+    return Fail(e.what());
   } catch (const MenuJsonError& e) {
     return Fail("Cannot read " + named + ": " + e.what());
   }
@@ -125,6 +138,9 @@ int RunImport(const MenuCommandArgs& args) {
 // As diff(1): 0 the same, 1 different, 2 trouble.
 int RunDiff(const MenuCommandArgs& args) {
   // Both menus are read with the kinds of the profile, when one is given.
+  // "-" is standard input, which holds one menu: it can stand for one side only.
+  if (args.input == "-" && args.output == "-")
+    return UsageError("Only one of A and B can be - (standard input); name the other menu's file");
   MenuEditor start;
   if (args.profile && ApplyProfileOption(*args.profile, start)) return kUsage;
   MenuDocument menus[2];
@@ -132,14 +148,21 @@ int RunDiff(const MenuCommandArgs& args) {
   for (int i = 0; i < 2; ++i) {
     menus[i].Kinds = start.Document().Kinds;
     menus[i].Options = start.Document().Options;
+    const bool fromStdin = *paths[i] == "-";
+    const std::string named = fromStdin ? "standard input" : *paths[i];
     try {
-      for (const UserMessage& w : ReadAnyMenuFile(*paths[i], menus[i]).warnings)
-        PrintWarning(std::cerr, *paths[i] + ": " + w.text);
+      // Read as the file would be: up to what the larger of the two forms may hold.
+      const MenuRead read =
+          fromStdin
+              ? ReadAnyMenu(ReadStandardInput(std::max(kMenuReadLimit, kMaxMenuJsonBytes + 1)),
+                            named, menus[i])
+              : ReadAnyMenuFile(*paths[i], menus[i]);
+      for (const UserMessage& w : read.warnings) PrintWarning(std::cerr, named + ": " + w.text);
     } catch (const FileError& e) {
       std::cerr << PrintableText(e.what()) << '\n';
       return kUsage;
     } catch (const MenuJsonError& e) {
-      std::cerr << "Cannot read " << *paths[i] << ": " << PrintableText(e.what()) << '\n';
+      std::cerr << "Cannot read " << named << ": " << PrintableText(e.what()) << '\n';
       return kUsage;
     } catch (const MenuReadError& e) {
       std::cerr << PrintableText(e.what()) << '\n';
@@ -182,8 +205,8 @@ void AddMenuCommands(CLI::App& app, MenuCommandArgs& args, int& exitCode) {
       "diff",
       "Compare two menus (mma_ucp files or JSON forms): one line per difference; exit "
       "status 0 when they are the same, 1 when they differ, 2 on trouble");
-  AddPathArgument(diff, "A", args.input, "the first menu");
-  AddPathArgument(diff, "B", args.output, "the second menu");
+  AddPathArgument(diff, "A", args.input, "the first menu (- for standard input)");
+  AddPathArgument(diff, "B", args.output, "the second menu (- for standard input)");
   AddProfileOption(diff, args.profile);
   diff->callback([&] { exitCode = RunDiff(args); });
 }

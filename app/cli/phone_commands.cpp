@@ -99,8 +99,14 @@ struct Session {
       return false;
     }
     // A phone that could not say what it is ("Error getting phone model") is not worked
-    // with: its dialect, and so what it can take, is unknown.
-    return phone.Identified();
+    // with: its dialect, and so what it can take, is unknown. What the phone said of it
+    // follows, when it said anything.
+    if (!phone.Identified()) {
+      if (const std::string why = phone.LastError(); !why.empty())
+        std::cerr << PrintableText(why) << '\n';
+      return false;
+    }
+    return true;
   }
 
   // The command's exit status, once more a failure when the trace it was asked to keep could
@@ -199,9 +205,14 @@ int RunPush(const PhoneCommandArgs& args) {
   return s.Finish(kSuccess);
 }
 
-// Needs no phone: the backups are files of the working folder.
+// Needs no phone: the backups are files of the working folder. A folder that does not exist
+// yet holds no backups; one that cannot be listed is a failure.
 int RunBackups(const PhoneCommandArgs& args) {
-  for (const BackupEntry& b : ListBackups(args.backupDir))
+  const BackupList list = ListBackups(args.backupDir);
+  if (!list.problem.empty()) return Fail(list.problem);
+  for (const std::string& warning : list.warnings) PrintWarning(std::cerr, warning);
+  if (list.entries.empty()) PrintInfo("No backups of the phone's menu in " + args.backupDir);
+  for (const BackupEntry& b : list.entries)
     std::cout << b.when << '\t' << (b.label.phone.empty() ? "-" : b.label.phone) << '\t'
               << (b.label.firmware.empty() ? "-" : b.label.firmware) << '\t' << b.path.string()
               << '\n';
@@ -211,7 +222,12 @@ int RunBackups(const PhoneCommandArgs& args) {
 int RunRestart(const PhoneCommandArgs& args) {
   Session s(args, nullptr);
   if (!s.Connect()) return s.Finish(kFailure);
-  return s.Finish(s.Done(s.phone.Transfers().RestartPhone()) ? kSuccess : kFailure);
+  if (s.Done(s.phone.Transfers().RestartPhone())) return s.Finish(kSuccess);
+  // What the phone said of it, when it said anything (a virtual phone that could not record
+  // the restart names its file).
+  if (const std::string why = s.phone.LastError(); !why.empty())
+    std::cerr << PrintableText(why) << '\n';
+  return s.Finish(kFailure);
 }
 
 int RunPictures(const PhoneCommandArgs& args) {
@@ -263,7 +279,13 @@ void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode) {
   AddPathOption(push, "--backup-dir", args.backupDir,
                 "where the phone's menu is kept before it is replaced, as mma_ucp-DATE-TIME")
       ->capture_default_str();
-  push->callback([&] { exitCode = RunPush(args); });
+  push->callback([&] {
+    // The trace is written from the start: over FILE it would leave nothing to send.
+    exitCode = !args.usbTrace.empty() && OutputIsInput(args.file, args.usbTrace)
+                   ? Fail("Cannot write the USB trace " + args.usbTrace +
+                          ": it is the menu file being pushed; write the trace to another file")
+                   : RunPush(args);
+  });
   CLI::App* backups = phone->add_subcommand(
       "backups",
       "List the phone menus kept before writes, newest first: DATE TIME<TAB>PHONE<TAB>FIRMWARE"

@@ -76,13 +76,13 @@ JavaSlotsLoad ParseJavaSlots(std::span<const std::uint8_t> bytes) {
   return ParseSlots(bytes, bytes.size());
 }
 
-// Only the 30 slots are read, whatever the file's size.
+// Only the 30 slots are read, whatever the file's size: its size alone says the layout.
 JavaSlotsLoad LoadJavaSlots(const std::filesystem::path& path) {
-  ReadFilePrefix(path, 0);  // a file that cannot be read says so, whatever its size
-  const std::uint64_t fileSize = FileSize(path);
+  RegularFile file(path);
+  const std::uint64_t fileSize = file.Size();
   const std::optional<std::size_t> size = JavaSlotSize(fileSize);
   if (!size) return Unsupported();
-  const std::vector<std::uint8_t> bytes = ReadFilePrefix(path, kJavaSlotCount * *size);
+  const std::vector<std::uint8_t> bytes = file.ReadPrefix(kJavaSlotCount * *size);
   if (bytes.size() < kJavaSlotCount * *size) return Unsupported();  // it shrank meanwhile
   return ParseSlots(bytes, fileSize);
 }

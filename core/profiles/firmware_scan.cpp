@@ -273,6 +273,10 @@ ProfileCreation CreateFirmwareProfile(const std::filesystem::path& firmware,
   std::filesystem::create_directories(profilesDir, ec);
   if (ec) throw FileError("Cannot create " + profilesDir.string() + ": " + ec.message());
   result.path = profilesDir / (profile->name + ".prf");
+  // The image scanned is never replaced by the profile made of it.
+  if (std::filesystem::equivalent(firmware, result.path, ec))
+    throw FileError("Cannot write " + result.path.string() +
+                    ": it is the firmware image being scanned; move the image elsewhere first");
   WriteFileAtomically(result.path, {reinterpret_cast<const std::uint8_t*>(profile->text.data()),
                                     profile->text.size()});
   result.CreatedProfileName = profile->name;
@@ -280,17 +284,15 @@ ProfileCreation CreateFirmwareProfile(const std::filesystem::path& firmware,
 }
 
 FileSource::FileSource(const std::filesystem::path& path) : path_(path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    throw FileError("Cannot read " + path.string() + ": it is a folder");
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw FileError("Cannot open " + path.string() + ": " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd_, &st) == 0 && st.st_size > 0) size_ = std::uint64_t(st.st_size);
+  // Only a regular file is scanned: a named pipe or a device would never end (or never
+  // start). The descriptor is kept for the mapping and the reads.
+  RegularFile file(path);
+  size_ = file.Size();
+  fd_ = file.Release();
   // Mapped, the scan reads the page cache in place instead of copying it block by block.
   // Populating the whole mapping at once costs far less than faulting it in page by page;
   // files much larger than any firmware image are left to fault in as the scan goes. A file
-  // that cannot be mapped (a pipe, a device) is read through pread.
+  // that cannot be mapped is read through pread.
   if (size_ && size_ <= SIZE_MAX) {
     constexpr std::uint64_t kPopulateUpTo = 512u << 20;
     const int flags = MAP_PRIVATE | (size_ <= kPopulateUpTo ? MAP_POPULATE : 0);

@@ -57,7 +57,8 @@ ProfileLoad ApplyProfileText(MenuDocument& doc, const std::string& name, const s
 
 // Loads the profile file at `path` (its name is the file name without ".prf"). A missing file
 // gives the "Profile not found" warning and the Default profile. FileError when an existing
-// file cannot be read; the settings are then as they were.
+// file cannot be read, is no regular file or is larger than 1 MiB; the settings are then as
+// they were.
 ProfileLoad LoadProfileFile(MenuDocument& doc, const std::filesystem::path& path,
                             const std::vector<std::string>& selectorEntries);
 

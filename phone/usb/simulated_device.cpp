@@ -1,8 +1,6 @@
 #include "simulated_device.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "p2k_api.h"
 #include "p2k_protocol.h"
@@ -14,10 +12,9 @@ namespace {
 
 constexpr std::uint8_t kResultFailure = 0x4;
 
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+// A file of the phone larger than this is not opened: no transfer carries more than 65,535
+// bytes anyway.
+constexpr std::size_t kFileLimit = 1u << 20;
 
 // 16-bit characters up to 0x0000 (or the end), as 8-bit text; 0xFFFE becomes "\n".
 std::string PathOf16(const std::vector<std::uint8_t>& b, std::size_t at) {
@@ -35,7 +32,9 @@ std::string PathOf16(const std::vector<std::uint8_t>& b, std::size_t at) {
 SimulatedPhoneDevice::SimulatedPhoneDevice(fs::path dir) : dir_(std::move(dir)) {}
 
 bool SimulatedPhoneDevice::Start(std::string& why) {
-  dir_.LoadFaults();
+  // The folder's own files must be readable, or the phone would not behave as it was told.
+  if (why = dir_.LoadFaults(); !why.empty()) return false;
+  if (!dir_.UsbMode(why)) return false;
   if (dir_.Fault("P2K_Init")) {
     why = "USB cannot be used (injected fault)";
     return false;
@@ -53,9 +52,8 @@ PhoneMode SimulatedPhoneDevice::Probe() {
     return PhoneMode::Absent;
   }
   if (!Present()) return PhoneMode::Absent;
-  std::ifstream mode(dir_.Dir() / "usb-mode");
-  std::string word;
-  return mode >> word && word == "modem" ? PhoneMode::Modem : PhoneMode::Command;
+  std::string why;
+  return dir_.UsbMode(why) == "modem" ? PhoneMode::Modem : PhoneMode::Command;
 }
 
 std::optional<std::uint16_t> SimulatedPhoneDevice::Open(std::string& why) {
@@ -191,7 +189,10 @@ std::vector<std::uint8_t> SimulatedPhoneDevice::Answer(std::uint16_t code,
         result = kResultFailure;
         return {};
       }
-      dir_.CountRestart();
+      if (std::string why; !dir_.CountRestart(why)) {
+        result = kResultFailure;
+        return {};
+      }
       open_ = false;  // it leaves the bus at once, without a reply
       restartProbes_ = 1;
       return {};
@@ -262,8 +263,17 @@ std::vector<std::uint8_t> SimulatedPhoneDevice::AnswerFile(const std::vector<std
       const std::string path(args.begin() + 8, args.end() - 1);
       const std::optional<fs::path> local = dir_.LocalPath(path);
       if (!local || !dir_.HasVolume(path[1])) return fail();
+      // A file that is not there yet is made by writing it; anything but a regular file of
+      // the phone's size cannot be opened.
+      std::error_code ec;
+      content_.clear();
+      if (fs::status(*local, ec).type() != fs::file_type::not_found) {
+        std::string why;
+        auto bytes = dir_.ReadFile(*local, kFileLimit, why);
+        if (!bytes) return fail();
+        content_ = std::move(*bytes);
+      }
       file_ = *local;
-      content_ = ReadAll(*local);
       position_ = 0;
       wrote_ = false;
       return {};

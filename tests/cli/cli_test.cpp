@@ -1,5 +1,7 @@
 // trellune-cli end to end: runs the built program on small files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -359,9 +361,9 @@ TEST_F(Cli, CheckProfilePrintsWarningsAndSettings) {
   EXPECT_EQ(folder.code, 1);
   EXPECT_EQ(folder.err, "Cannot read " + Path("Dir.prf").string() + ": it is a folder\n");
 
-  // A 10 MB line is named shortened.
+  // A line of a million characters (a profile may have 1 MiB) is named shortened.
   Spit(Path("Long.prf"),
-       "[mma_ucp format]\r\n36 0C 0\r\n[mma items]\r\n" + std::string(10'000'000, 'L') + "\r\n");
+       "[mma_ucp format]\r\n36 0C 0\r\n[mma items]\r\n" + std::string(1'000'000, 'L') + "\r\n");
   Result longLine = Run("check-profile " + Path("Long.prf").string());
   EXPECT_EQ(longLine.code, 0);
   EXPECT_LT(longLine.out.size(), 1000u);
@@ -976,6 +978,225 @@ TEST_F(CliPhone, AVirtualPhoneOnAFullDiskKeepsItsMenu) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"filler", "mma_ucp"})) << menu;
   }
+}
+
+// Files named on the command line that are no regular files end the command at once with a
+// message naming them, as a failure (1), or as diff's trouble (2). A named pipe is never
+// opened from this side: a command that waited for a writer would hang here.
+TEST_F(CliPhone, NamedFilesThatAreNoRegularFilesAreRefused) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", Path("zero"));
+  const fs::path faults = phone_ / "faults";
+  ASSERT_EQ(::mkfifo(faults.c_str(), 0644), 0);
+  struct Case {
+    std::string args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {"convert " + Path("pipe").string() + " " + Path("out").string(), 1,
+       "Cannot open " + Path("pipe").string() + ": it is a named pipe (FIFO), not a regular file"},
+      {"diff " + Demo("mma_ucp_36") + " " + Path("zero").string(), 2,
+       "Cannot open " + Path("zero").string() + ": it is a device, not a regular file"},
+      {"check-profile " + Path("pipe").string(), 1,
+       "Cannot open " + Path("pipe").string() + ": it is a named pipe (FIFO), not a regular file"},
+      {"phone backups --backup-dir " + Path("pipe").string(), 1,
+       "Cannot list the backups in " + Path("pipe").string() + ": it is not a folder"},
+      {"phone --phone " + phone_.string() + " info", 1,
+       "Cannot open " + faults.string() + ": it is a named pipe (FIFO), not a regular file"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.err + "\n"), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+  EXPECT_FALSE(fs::exists(Path("out")));
+}
+
+// "-" is standard input for one side of diff, never a file of that name.
+TEST_F(Cli, DiffReadsStandardInputForOneSide) {
+  Spit(Path("-"), std::string("not a menu"));
+  Result same = Run("diff - " + Demo("mma_ucp_36"), "", Demo("mma_ucp_36"));
+  EXPECT_EQ(same.code, 0) << same.err;
+  EXPECT_EQ(same.out, "");
+  Spit(Path("menu.json"), Run("export " + Demo("mma_ucp_36")).out);
+  Result dialect = Run("diff " + Demo("mma_ucp_22") + " -", "", Path("menu.json").string());
+  EXPECT_EQ(dialect.code, 1) << dialect.err;
+  EXPECT_EQ(dialect.out,
+            "changed  options: record length: 22 -> 36\n"
+            "changed  options: custom icon attribute: 06 -> 0C\n");
+  Result junk = Run("diff - " + Demo("mma_ucp_36"), "", Path("-").string());
+  EXPECT_EQ(junk.code, 2);
+  EXPECT_TRUE(junk.err.starts_with("Cannot open standard input: ")) << junk.err;
+  Result both = Run("diff - -", "", Demo("mma_ucp_36"));
+  EXPECT_EQ(both.code, 2);
+  EXPECT_EQ(both.err,
+            "Only one of A and B can be - (standard input); name the other menu's file\n");
+}
+
+// No command writes its output over the file it reads: not by the same name, a link, a
+// second name, or as standard input or output. Nothing is written.
+TEST_F(Cli, TheInputIsNeverTheOutput) {
+  const std::string demo = Demo("mma_ucp_36");
+  Spit(Path("menu"), Slurp(demo));
+  Spit(Path("menu.json"), Run("export " + demo).out);
+  fs::create_symlink("menu", Path("link"));
+  fs::create_hard_link(Path("menu.json"), Path("second.json"));
+  const std::string menu = Path("menu").string(), json = Path("menu.json").string();
+  struct Case {
+    std::string command;  // run by the shell in the test's folder
+    std::string err;
+  } cases[] = {
+      {"convert " + menu + " " + menu,
+       "Cannot write " + menu + ": it is the menu file being converted; write to another file"},
+      {"convert " + menu + " " + Path("link").string(),
+       "Cannot write " + Path("link").string() +
+           ": it is the menu file being converted; write to another file"},
+      {"import " + json + " " + Path("second.json").string(),
+       "Cannot write " + Path("second.json").string() + ": it is the JSON file being imported"},
+      {"import - " + json + " <" + json,
+       "Cannot write " + json + ": it is the JSON file being imported (standard input)"},
+      {"import " + json + " - 1<>" + json,
+       "Cannot write standard output: it is the JSON file being imported"},
+      {"export " + menu + " >>" + menu,
+       "Cannot write standard output: it is the menu file being exported (" + menu +
+           "); write to another file"},
+  };
+  for (const Case& c : cases) {
+    const std::string cmd = "cd " + dir_.string() + " && " + std::string(TRELLUNE_CLI) + " " +
+                            c.command + " 2>" + Path("err").string();
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.command;
+    EXPECT_EQ(Messages(Slurp(Path("err"))), c.err + "\n") << c.command;
+    EXPECT_EQ(Slurp(Path("menu")), Slurp(demo)) << c.command;
+    EXPECT_EQ(Slurp(Path("menu.json")), Run("export " + demo).out) << c.command;
+  }
+}
+
+// The backups listing says why it cannot list a folder; it lists regular files only, and no
+// file name forges a line of it.
+TEST_F(CliPhone, BackupsListsOnlyBackupsAndNeverForgedLines) {
+  Spit(Path("a_file"), std::string("x"));
+  for (const std::string dir : {"a_file", "missing"}) {
+    Result r = Phone("backups --backup-dir " + Path(dir).string());
+    EXPECT_EQ(r.code, dir == "missing" ? 0 : 1) << dir << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << dir;
+    EXPECT_EQ(r.err,
+              dir == "missing"
+                  ? "No backups of the phone's menu in " + Path(dir).string() + "\n"
+                  : "Cannot list the backups in " + Path(dir).string() + ": it is not a folder\n");
+  }
+  const fs::path b = Path("backups");
+  fs::create_directories(b);
+  Spit(b / "mma_ucp-20260101-101010", std::string("menu"));
+  Spit(b / "mma_ucp-20260101-101010.txt", std::string("phone: E398\nfirmware: R1\n"));
+  const std::string forged = "mma_ucp-20260101-101011\n2026-01-01 10:10:11\tE398\tR1\tforged";
+  Spit(b / forged, std::string("menu"));
+  fs::create_symlink(Demo("mma_ucp_36"), b / "mma_ucp-20260101-101012");
+  Spit(b / "mma_ucp-20260101-101013", std::string("menu"));
+  ASSERT_EQ(::mkfifo((b / "mma_ucp-20260101-101013.txt").c_str(), 0644), 0);
+  Result r = Phone("backups");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "2026-01-01 10:10:13\t-\t-\tbackups/mma_ucp-20260101-101013\n"
+            "2026-01-01 10:10:10\tE398\tR1\tbackups/mma_ucp-20260101-101010\n");
+  EXPECT_NE(r.err.find("warning: Left out backups/mma_ucp-20260101-101011\\n2026-01-01 "
+                       "10:10:11\\tE398\\tR1\\tforged: its name holds a control character; "
+                       "rename it to list it\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("warning: Cannot open backups/mma_ucp-20260101-101013.txt: it is a named "
+                       "pipe (FIFO), not a regular file; the backup is listed without it\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// The virtual phone writes only inside its folder, through files it makes itself: links
+// planted there are replaced, never written through, and a restart it cannot record fails.
+TEST_F(CliPhone, TheVirtualPhoneNeverWritesThroughALink) {
+  const fs::path system = phone_ / "fs/a/mobile/system";
+  fs::create_symlink(Path("outside"), system / ".mma_ucp.part");
+  Spit(Path("victim"), std::string("not a count"));
+  fs::create_symlink(Path("victim"), phone_ / "restarts");
+  Result push = Phone("push " + Demo("mma_ucp_22"));
+  EXPECT_EQ(push.code, 0) << push.err;
+  EXPECT_FALSE(fs::exists(Path("outside")));
+  EXPECT_FALSE(fs::is_symlink(system / "mma_ucp"));
+  EXPECT_EQ(Slurp(system / "mma_ucp"), Slurp(Demo("mma_ucp_22")));
+  EXPECT_EQ(Phone("restart").code, 0);
+  EXPECT_EQ(Slurp(Path("victim")), "not a count");
+  EXPECT_FALSE(fs::is_symlink(phone_ / "restarts"));
+  EXPECT_EQ(Slurp(phone_ / "restarts"), "1\n");
+
+  // A folder of the phone that is a link leads out of it: the write fails.
+  fs::rename(system, Path("elsewhere"));
+  fs::create_directory_symlink(Path("elsewhere"), system);
+  Result out = Phone("push " + Demo("mma_ucp_36"));
+  EXPECT_EQ(out.code, 1);
+  EXPECT_EQ(out.err, "Error writing file\n");
+  EXPECT_EQ(Slurp(Path("elsewhere") / "mma_ucp"), Slurp(Demo("mma_ucp_22")));
+
+  // A count that cannot be kept (a folder in its place) is no restart.
+  fs::remove(phone_ / "restarts");
+  fs::create_directory(phone_ / "restarts");
+  Result restart = Phone("restart");
+  EXPECT_EQ(restart.code, 1);
+  EXPECT_EQ(restart.err, "Error restarting the phone\nCannot read " +
+                             (phone_ / "restarts").string() + ": it is a folder\n");
+}
+
+// A restart on a virtual phone that may not be written to fails and says so. Needs a
+// read-only mount (root) or a user the folder's permissions bind; skipped where neither is.
+TEST_F(CliPhone, ARestartThatCannotBeRecordedFails) {
+  const bool root = ::geteuid() == 0;
+  const std::string p = phone_.string();
+  if (root) {
+    if (std::system(("mount --bind " + p + " " + p + " 2>/dev/null && mount -o remount,ro,bind " +
+                     p + " " + p + " 2>/dev/null")
+                        .c_str()) != 0) {
+      std::system(("umount " + p + " 2>/dev/null").c_str());
+      GTEST_SKIP() << "cannot mount the phone's folder read-only here";
+    }
+  } else {
+    fs::permissions(phone_, fs::perms::owner_write, fs::perm_options::remove);
+  }
+  Result r = Phone("restart");
+  if (root)
+    std::system(("umount " + p).c_str());
+  else
+    fs::permissions(phone_, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.starts_with("Error restarting the phone\nCannot write " +
+                                (phone_ / "restarts").string() + ": "))
+      << r.err;
+  EXPECT_FALSE(fs::exists(phone_ / "restarts"));
+}
+
+// Pulling onto a full disk fails and keeps the earlier copy whole. Needs a tmpfs mount (root
+// in CI); skipped elsewhere.
+TEST_F(CliPhone, APullOntoAFullDiskKeepsTheEarlierCopy) {
+  const fs::path work = Path("work");
+  fs::create_directories(work);
+  if (std::system(("mount -t tmpfs -o size=64k tmpfs " + work.string() + " 2>/dev/null").c_str()) !=
+      0)
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs here (needs root)";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { std::system(("umount " + at.string()).c_str()); }
+  } unmount{work};
+  Spit(work / "mma_temp", std::string("the earlier copy"));
+  std::system(
+      ("dd if=/dev/zero of=" + (work / "filler").string() + " bs=1024 count=100 2>/dev/null")
+          .c_str());
+  Result r = Phone("pull " + work.string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Cannot write the copy of mma_ucp to " + (work / "mma_temp").string() +
+                       ": No space left on device\n");
+  EXPECT_EQ(Slurp(work / "mma_temp"), "the earlier copy");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(work)) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"filler", "mma_temp"}));
 }
 
 }  // namespace

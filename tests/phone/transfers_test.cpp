@@ -299,7 +299,7 @@ TEST(UploadMenu, KeepsABackupWritesAndReadsBack) {
   EXPECT_NE(again.backup, sent.backup);
   EXPECT_EQ(ReadFile(again.backup), menu);
   // The list: newest first, with the label where one was kept, the label files left out.
-  const std::vector<BackupEntry> listed = ListBackups(backups);
+  const std::vector<BackupEntry> listed = ListBackups(backups).entries;
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].path, again.backup);
   EXPECT_EQ(listed[0].label.phone, "E398");
@@ -309,7 +309,7 @@ TEST(UploadMenu, KeepsABackupWritesAndReadsBack) {
   EXPECT_EQ(listed[1].label.phone, "");
   EXPECT_EQ(listed[1].when.size(), std::string("2026-12-11 15:30:00").size());
   EXPECT_EQ(listed[1].when.substr(0, 4), sent.backup.filename().string().substr(8, 4));
-  EXPECT_TRUE(ListBackups(h.work / "none").empty());
+  EXPECT_TRUE(ListBackups(h.work / "none").entries.empty());
 
   // The phone stores something else: Differs, with the backup named.
   h.api.garbleWrites = true;

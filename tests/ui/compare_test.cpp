@@ -191,8 +191,19 @@ void CompareTest::restoreABackup() {
   // The open menu is untouched; two backups now (the menu replaced by the restore too).
   QCOMPARE(w.History().count(), steps);
   QCOMPARE(w.Editor().Tree().Count(), std::size_t(19));
-  QCOMPARE(phone::ListBackups(ws.Dir() / "backups").size(), std::size_t(2));
+  QCOMPARE(phone::ListBackups(ws.Dir() / "backups").entries.size(), std::size_t(2));
   QVERIFY(w.Phone().Session().SavedToPhone);  // the restart question comes on closing
+
+  // A backup folder that cannot be listed says why, and no list opens.
+  fs::remove_all(ws.Dir() / "backups");
+  Spit(ws.Dir() / "backups", "not a folder");
+  h.prompts.shown.clear();
+  h.Action("RestoreBackup1")->trigger();
+  QCOMPARE(h.prompts.Texts(),
+           std::vector<std::string>{"Cannot list the backups in " +
+                                    (ws.Dir() / "backups").string() + ": it is not a folder"});
+  QCOMPARE(h.prompts.Texts("exec"), std::vector<std::string>{});
+  QCOMPARE(Slurp(phoneMenu), original);
 }
 
 QTEST_MAIN(CompareTest)

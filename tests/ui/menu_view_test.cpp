@@ -1,6 +1,8 @@
 // Seeing the menu as the phone shows it: the tree's three columns, icons and tooltips, the
 // filters, the phone preview (its screens, following edits and undo, mouse and keys), and
 // the window that puts them together with the phone's own pictures.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -196,6 +198,16 @@ void MenuViewTest::picturesFromALocalFolder() {
   noPhone.SetFolder(folder.path());
   weather.data(Qt::DecorationRole);
   QTRY_COMPARE(IconImage(weather.data(Qt::DecorationRole)).pixelColor(8, 8), QColor(Qt::blue));
+  // Only regular files are read: a named pipe no one writes to under the picture's name (never
+  // opened from here) leaves the built-in icon, and the window goes on.
+  QTemporaryDir hostile;
+  QVERIFY(::mkfifo(QFile::encodeName(hostile.filePath(QStringLiteral("w16.gif"))).constData(),
+                   0644) == 0);
+  noPhone.SetFolder(hostile.path());
+  weather.data(Qt::DecorationRole);
+  QCoreApplication::processEvents();  // a read that waited for a writer would never return
+  QVERIFY(IconImage(weather.data(Qt::DecorationRole)) ==
+          IconImage(FunctionIcon(ItemFunctionKind::Url)));
 }
 
 void MenuViewTest::filtersKeepMatchesAndTheirFolders() {
