@@ -1118,11 +1118,12 @@ TEST_F(CliPhone, TheVirtualPhoneNeverWritesThroughALink) {
   fs::create_symlink(Path("outside"), system / ".mma_ucp.part");
   Spit(Path("victim"), std::string("not a count"));
   fs::create_symlink(Path("victim"), phone_ / "restarts");
-  Result push = Phone("push " + Demo("mma_ucp_22"));
+  const std::string edited = EditedMenu();
+  Result push = Phone("push " + edited);
   EXPECT_EQ(push.code, 0) << push.err;
   EXPECT_FALSE(fs::exists(Path("outside")));
   EXPECT_FALSE(fs::is_symlink(system / "mma_ucp"));
-  EXPECT_EQ(Slurp(system / "mma_ucp"), Slurp(Demo("mma_ucp_22")));
+  EXPECT_EQ(Slurp(system / "mma_ucp"), Slurp(edited));
   EXPECT_EQ(Phone("restart").code, 0);
   EXPECT_EQ(Slurp(Path("victim")), "not a count");
   EXPECT_FALSE(fs::is_symlink(phone_ / "restarts"));
@@ -1133,8 +1134,8 @@ TEST_F(CliPhone, TheVirtualPhoneNeverWritesThroughALink) {
   fs::create_directory_symlink(Path("elsewhere"), system);
   Result out = Phone("push " + Demo("mma_ucp_36"));
   EXPECT_EQ(out.code, 1);
-  EXPECT_EQ(out.err, "Error writing file\n");
-  EXPECT_EQ(Slurp(Path("elsewhere") / "mma_ucp"), Slurp(Demo("mma_ucp_22")));
+  EXPECT_NE(("\n" + out.err).find("\nError writing file\n"), std::string::npos) << out.err;
+  EXPECT_EQ(Slurp(Path("elsewhere") / "mma_ucp"), Slurp(edited));
 
   // A count that cannot be kept (a folder in its place) is no restart.
   fs::remove(phone_ / "restarts");

@@ -89,7 +89,7 @@ const Kind kKinds[] = {
     {"profile named by the phone's firmware",
      [](const fs::path& root) { return root / "Profiles" / "X1.prf"; },
      [](const fs::path& root, const fs::path&) {
-       return What([&] { LoadPhoneDialect(root / "Profiles", "X1"); });
+       return FindPhoneProfile(root / "Profiles", "X1").problem;
      },
      std::size_t(1) << 20},
     {"J2MEST copy", [](const fs::path& root) { return root / "j2mest_temp"; },

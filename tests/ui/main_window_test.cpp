@@ -660,7 +660,7 @@ void MainWindowTest::saveToPhoneWithoutAUsableProfileAndWhenItFails() {
   const fs::path profile = ws.Dir() / "Profiles" / "R3443H1.prf";
   const fs::path phoneMenu = ws.PhoneFile("/a/mobile/system/mma_ucp");
   const std::string before = Slurp(phoneMenu);
-  auto backups = [&] { return phone::ListBackups(ws.Dir() / "backups").size(); };
+  auto backups = [&] { return phone::ListBackups(ws.Dir() / "backups").entries.size(); };
   {
     // No profile: the phone's own menu (36-byte) tells the dialect.
     fs::remove(profile);

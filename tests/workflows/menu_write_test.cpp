@@ -168,7 +168,7 @@ TEST(MenuWrite, TheBackupKeepsItsLabelWhenThePhoneGoesBeforeTheWrite) {
   const phone::MenuUpload upload =
       SendMenu(p.transfers, plan, p.work / "mma_temp", kMenu36, p.work / "backups");
   EXPECT_NE(upload.result, phone::MenuUpload::Sent);
-  const std::vector<phone::BackupEntry> backups = phone::ListBackups(p.work / "backups");
+  const std::vector<phone::BackupEntry> backups = phone::ListBackups(p.work / "backups").entries;
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(backups[0].label.phone, "E398");
   EXPECT_EQ(backups[0].label.firmware, "X1_Y2");
