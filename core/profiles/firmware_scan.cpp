@@ -261,7 +261,8 @@ std::optional<FirmwareProfile> ScanFirmware(ByteSource& image, const ScanProgres
 
 ProfileCreation CreateFirmwareProfile(const std::filesystem::path& firmware,
                                       const std::filesystem::path& profilesDir,
-                                      const ScanProgress& progress) {
+                                      const ScanProgress& progress,
+                                      const MayReplaceProfile& mayReplace) {
   FileSource image(firmware);
   ProfileCreation result;
   std::optional<FirmwareProfile> profile = ScanFirmware(image, progress, &result.failure);
@@ -273,6 +274,12 @@ ProfileCreation CreateFirmwareProfile(const std::filesystem::path& firmware,
   std::filesystem::create_directories(profilesDir, ec);
   if (ec) throw FileError("Cannot create " + profilesDir.string() + ": " + ec.message());
   result.path = profilesDir / (profile->name + ".prf");
+  // Anything of that name counts, a link included: the write would replace it.
+  if (mayReplace &&
+      std::filesystem::symlink_status(result.path, ec).type() !=
+          std::filesystem::file_type::not_found &&
+      !mayReplace(result.path))
+    return result;
   WriteFileAtomically(result.path, {reinterpret_cast<const std::uint8_t*>(profile->text.data()),
                                     profile->text.size()});
   result.CreatedProfileName = profile->name;
