@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -283,6 +284,11 @@ void MainWindow::BuildWidgets() {
   toolBar_->setObjectName(QStringLiteral("ToolBar1"));
   toolBar_->setMovable(false);
   toolBar_->setIconSize(QSize(24, 24));
+  // Qt's button for the tools a narrow window has no room for has neither name nor tip.
+  if (auto* more = toolBar_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    more->setAccessibleName(Tr("More tools"));
+    more->setToolTip(Tr("The tools the window is too narrow to show"));
+  }
   toolBar_->addActions({FileNew1, FileOpen1, saveButton_, EditUndo1, EditRedo1});
   toolBar_->addSeparator();
   toolBar_->addActions({PhoneOpen, PhoneSave});

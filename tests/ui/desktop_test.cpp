@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUndoStack>
 
@@ -317,6 +318,19 @@ void DesktopTest::controlsHaveAccessibleNames() {
   QVERIFY(w.OpenPath(Demo("menus/mma_ucp_36")));
   const QStringList unnamed = Unnamed(&w);
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+  // Narrow, the tool bar shows what has no room behind the button at its end: named too,
+  // and with a tooltip.
+  const QSize wide = w.size();
+  w.resize(300, w.height());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  auto* more = h.Find<QToolBar>("ToolBar1")
+                   ->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  QVERIFY(more);
+  QVERIFY(more->isVisible());
+  const QStringList narrowUnnamed = Unnamed(&w);
+  QVERIFY2(narrowUnnamed.isEmpty(), qPrintable(narrowUnnamed.join(QStringLiteral(", "))));
+  QVERIFY(!more->toolTip().isEmpty());
+  w.resize(wide);
   // The phone indicator says its state in words.
   QWidget* indicator = h.Find<QWidget>("Shape1");
   QCOMPARE(QAccessible::queryAccessibleInterface(indicator)->text(QAccessible::Name),
