@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -46,6 +47,7 @@
 #include "qt_text.h"
 #include "remembered.h"
 #include "save_options.h"
+#include "screen_fit.h"
 #include "tree_filter.h"
 #include "user_prompts.h"
 #include "view_menu.h"
@@ -128,6 +130,8 @@ MainWindow::MainWindow(WindowSetup setup)
   // of the window).
   menuTree_->setFocus(Qt::OtherFocusReason);
   setAcceptDrops(true);
+  // This window and every dialog it opens stay within the screen.
+  KeepWindowsOnScreen();
   // The preview stands beside the window when the screen has room for both, and the tree
   // widens to show the items' titles and functions beside their names when there is more.
   QDockWidget* previewDock = view_->PreviewDock();
@@ -313,7 +317,9 @@ void MainWindow::BuildWidgets() {
   menuTree_ = new MenuTreeView(central);
   menuTree_->setObjectName(QStringLiteral("TreeView1"));
   menuTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  menuTree_->setMinimumSize(217, 385);
+  // 385 pixels high in a window of its usual height; on a small screen the tree, which
+  // scrolls, gives way first.
+  menuTree_->setMinimumSize(217, 120);
   menuTree_->setDropIndicatorShown(true);
   model_ = new MenuTreeModel(*menu_, this);
   model_->SetPictures(pictures_);
@@ -405,7 +411,15 @@ void MainWindow::BuildWidgets() {
   side->setContentsMargins(0, 0, 0, 0);
   sideColumn->setFixedWidth(std::max(190, options_->SaveMode()->sizeHint().width() + 20));
   columns->addWidget(sideColumn);
-  setCentralWidget(central);
+  // Where the window is smaller than its controls can be (a small screen, a large scale),
+  // they scroll.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("CentralScroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);  // no stop of its own between the controls
+  scroller->setWidgetResizable(true);
+  scroller->setWidget(central);
+  setCentralWidget(scroller);
 
   connect(kindFilter_, &QLineEdit::textChanged, this,
           [this](const QString& text) { FilterKinds(*kindList_, text); });

@@ -219,7 +219,8 @@ void DesktopTest::geometryAndDocksAreRemembered() {
   {
     Harness h(ws, false);
     h.Show();
-    h.window->resize(h.window->width() + 37, h.window->height() + 23);
+    // Narrower (it opens as wide as the screen has room for) and taller.
+    h.window->resize(h.window->width() - 37, h.window->height() + 23);
     size = h.window->size();
     h.Action("PhonePreviewToggle")->trigger();  // the dock hidden
     QVERIFY(h.window->close());
