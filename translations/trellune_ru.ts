@@ -848,6 +848,14 @@
       <translation>Инструменты</translation>
     </message>
     <message>
+      <source>More tools</source>
+      <translation>Другие инструменты</translation>
+    </message>
+    <message>
+      <source>The tools the window is too narrow to show</source>
+      <translation>Инструменты, для которых окно слишком узкое</translation>
+    </message>
+    <message>
       <source>Filter: kind, title, URL or MIDlet (Escape clears)</source>
       <translation>Фильтр: вид, название, URL или мидлет (Escape очищает)</translation>
     </message>
@@ -1148,6 +1156,14 @@ Write anyway?</source>
     <message>
       <source>Failed to create profile</source>
       <translation>Не удалось создать профиль</translation>
+    </message>
+    <message>
+      <source>There is a profile %1 already: %2. Replace it with the profile made from this firmware image? Whatever the file holds now, changes made by hand included, is lost.</source>
+      <translation>Профиль %1 уже есть: %2. Заменить его профилем, созданным из этого образа прошивки? Всё, что сейчас в файле, включая правки вручную, будет потеряно.</translation>
+    </message>
+    <message>
+      <source>Replace profile</source>
+      <translation>Замена профиля</translation>
     </message>
     <message>
       <source>Profile was successfully created</source>

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "choice_box.h"
 #include "itemdata/item_codec.h"
 #include "itemdata/language_table.h"
 #include "qt_text.h"
@@ -57,7 +58,7 @@ EntryDialog::EntryDialog(Kind kind, QWidget* owner) : QDialog(owner), kind_(kind
   setWindowTitle(name ? Tr("Name settings") : Tr("Text editor "));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(Tr("Select language"), this));
-  languages_ = new QComboBox(this);
+  languages_ = new ChoiceBox(this);
   languages_->setObjectName(QStringLiteral("Language"));
   // 47 languages: the open list keeps to 16 rows and scrolls, whatever the style.
   languages_->setMaxVisibleItems(16);
@@ -82,11 +83,11 @@ EntryDialog::EntryDialog(Kind kind, QWidget* owner) : QDialog(owner), kind_(kind
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  // Choosing a language moves on to the text.
-  connect(languages_, &QComboBox::activated, this, [this] {
-    languageChosen_ = true;
-    FocusText();
-  });
+  // Any language the user shows in the list is the one taken, but only choosing one (Enter,
+  // a click, the open list closing on it) moves on to the text: the arrow keys and typed
+  // letters walk the list, and leave the focus with it.
+  connect(languages_, &QComboBox::activated, this, [this] { languageChosen_ = true; });
+  connect(languages_, &ChoiceBox::Chosen, this, &EntryDialog::FocusText);
   languages_->setCurrentIndex(Remembered(kind_));
   // The text is what the dialog is for: it has the focus when the dialog opens, so a title
   // can be typed at once.

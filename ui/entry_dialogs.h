@@ -5,11 +5,12 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace trellune::ui {
+
+class ChoiceBox;
 
 class EntryDialog : public QDialog {
   Q_OBJECT
@@ -40,7 +41,7 @@ class EntryDialog : public QDialog {
  private:
   void FocusText();
   Kind kind_;
-  QComboBox* languages_;
+  ChoiceBox* languages_;
   bool languageChosen_ = false;
   QLineEdit* name_ = nullptr;
   QPlainTextEdit* text_ = nullptr;

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -40,6 +42,17 @@ QLineEdit* Field(QWidget* parent, const char* name, int maxLength) {
   field->setObjectName(QString::fromLatin1(name));
   field->setMaxLength(maxLength);
   return field;
+}
+
+// A tab's page scrolls where the dialog is smaller than the page can be (a small screen, a
+// large scale).
+QScrollArea* Scrolling(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);  // no stop of its own between the controls
+  area->setWidgetResizable(true);
+  area->setWidget(page);
+  return area;
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
@@ -293,8 +306,8 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
 void ItemPropertiesDialog::Build() {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("Tabs"));
-  tabs_->addTab(BuildVisualTab(), Tr("&Visual"));
-  tabs_->addTab(BuildFunctionTab(), Tr("&Function"));
+  tabs_->addTab(Scrolling(BuildVisualTab()), Tr("&Visual"));
+  tabs_->addTab(Scrolling(BuildFunctionTab()), Tr("&Function"));
 
   reset_ = Button(this, "ResetAllData", Tr("&Reset All Data"));
   reset_->setToolTip(Tr("Clear all data attached to the item"));
@@ -313,19 +326,32 @@ void ItemPropertiesDialog::Build() {
   apply_ = Button(this, "Apply", Tr("&Apply"));
   cancel_ = Button(this, "Cancel", Tr("Cancel"));
 
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(reset_);
-  bottom->addStretch(1);
+  auto* functionRow = new QHBoxLayout;
+  functionRow->addWidget(reset_);
+  functionRow->addStretch(1);
   auto* functionLabel = new QLabel(Tr("Item f&unction:"), this);
   functionLabel->setBuddy(function_);
-  bottom->addWidget(functionLabel);
-  bottom->addWidget(function_);
-  bottom->addWidget(ok_);
-  bottom->addWidget(apply_);
-  bottom->addWidget(cancel_);
+  functionRow->addWidget(functionLabel);
+  functionRow->addWidget(function_);
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addWidget(ok_);
+  buttonRow->addWidget(apply_);
+  buttonRow->addWidget(cancel_);
+  auto* bottom = new QBoxLayout(QBoxLayout::LeftToRight);
+  bottom->addLayout(functionRow, 1);
+  bottom->addLayout(buttonRow);
+  bottom->setAlignment(buttonRow, Qt::AlignRight);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_, 1);
   layout->addLayout(bottom);
+  // One row where the screen has room for it; else OK, Apply and Cancel go below the
+  // function's choice, so that the dialog can be as narrow as the screen and they stay in
+  // sight.
+  const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+  const QScreen* screen = window ? window->screen() : this->screen();
+  const int frame = window ? window->frameGeometry().width() - window->width() : 0;
+  if (screen && layout->totalMinimumSize().width() + frame > screen->availableGeometry().width())
+    bottom->setDirection(QBoxLayout::TopToBottom);
   resize(826, 495);
 
   for (TitleList* list : {menuTitles_, softkeyTitles_, showText_})

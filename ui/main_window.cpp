@@ -16,11 +16,13 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -46,6 +48,7 @@
 #include "qt_text.h"
 #include "remembered.h"
 #include "save_options.h"
+#include "screen_fit.h"
 #include "tree_filter.h"
 #include "user_prompts.h"
 #include "view_menu.h"
@@ -133,6 +136,8 @@ MainWindow::MainWindow(WindowSetup setup)
   // of the window).
   menuTree_->setFocus(Qt::OtherFocusReason);
   setAcceptDrops(true);
+  // This window and every dialog it opens stay within the screen.
+  KeepWindowsOnScreen();
   // The preview stands beside the window when the screen has room for both, and the tree
   // widens to show the items' titles and functions beside their names when there is more.
   QDockWidget* previewDock = view_->PreviewDock();
@@ -289,6 +294,11 @@ void MainWindow::BuildWidgets() {
   toolBar_->setObjectName(QStringLiteral("ToolBar1"));
   toolBar_->setMovable(false);
   toolBar_->setIconSize(QSize(24, 24));
+  // Qt's button for the tools a narrow window has no room for has neither name nor tip.
+  if (auto* more = toolBar_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    more->setAccessibleName(Tr("More tools"));
+    more->setToolTip(Tr("The tools the window is too narrow to show"));
+  }
   toolBar_->addActions({FileNew1, FileOpen1, saveButton_, EditUndo1, EditRedo1});
   toolBar_->addSeparator();
   toolBar_->addActions({PhoneOpen, PhoneSave});
@@ -319,7 +329,9 @@ void MainWindow::BuildWidgets() {
   menuTree_ = new MenuTreeView(central);
   menuTree_->setObjectName(QStringLiteral("TreeView1"));
   menuTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  menuTree_->setMinimumSize(217, 385);
+  // 385 pixels high in a window of its usual height; on a small screen the tree, which
+  // scrolls, gives way first.
+  menuTree_->setMinimumSize(217, 120);
   menuTree_->setDropIndicatorShown(true);
   model_ = new MenuTreeModel(*menu_, this);
   model_->SetPictures(pictures_);
@@ -411,7 +423,15 @@ void MainWindow::BuildWidgets() {
   side->setContentsMargins(0, 0, 0, 0);
   sideColumn->setFixedWidth(std::max(190, options_->SaveMode()->sizeHint().width() + 20));
   columns->addWidget(sideColumn);
-  setCentralWidget(central);
+  // Where the window is smaller than its controls can be (a small screen, a large scale),
+  // they scroll.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("CentralScroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);  // no stop of its own between the controls
+  scroller->setWidgetResizable(true);
+  scroller->setWidget(central);
+  setCentralWidget(scroller);
 
   connect(kindFilter_, &QLineEdit::textChanged, this,
           [this](const QString& text) { FilterKinds(*kindList_, text); });

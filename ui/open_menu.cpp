@@ -68,8 +68,10 @@ bool OpenMenu::IsModified() const {
 }
 
 void OpenMenu::Record(const QString& caption) {
-  if (std::optional<MenuChange> change = editor_.TakeChange())
-    history_->push(new EditCommand(*this, caption, std::move(*change)));
+  std::optional<MenuChange> change = editor_.TakeChange();
+  // With no menu open there is nothing to take back: a profile (a phone's, on its arrival)
+  // or an option set before New or Open is no step, and New and Open start the history.
+  if (change && Loaded()) history_->push(new EditCommand(*this, caption, std::move(*change)));
 }
 
 void OpenMenu::Apply(const MenuChange& change, bool forward) {

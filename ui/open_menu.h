@@ -33,7 +33,7 @@ class OpenMenu : public QObject {
   // step (undoing back to it makes the menu unmodified again).
   bool IsModified() const;
 
-  // Runs an edit; when it changed the menu, it becomes one step of the history, named
+  // Runs an edit; when it changed an open menu, it becomes one step of the history, named
   // `caption` ("Delete item"). Returns what the edit returns.
   template <typename Edit>
   auto Step(const QString& caption, Edit&& edit) {

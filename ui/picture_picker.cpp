@@ -28,7 +28,9 @@ PicturePicker::PicturePicker(QWidget* owner,
   tree_ = new QTreeWidget(this);
   tree_->setObjectName(QStringLiteral("TntTreeView1"));
   tree_->setHeaderHidden(true);
-  tree_->setMinimumSize(193, 337);
+  // 337 pixels high in a dialog of its usual size; on a small screen the tree, which scrolls,
+  // gives way, so that the path and the buttons stay in sight.
+  tree_->setMinimumSize(193, 120);
   files_ = new QTableWidget(0, 2, this);
   files_->setObjectName(QStringLiteral("TntListView1"));
   files_->setHorizontalHeaderLabels({Tr("File"), Tr("File Size")});

@@ -135,9 +135,23 @@ void ProfileSelector::CreateNew() {
   };
   scan.setPercent = [this](int percent) { progress_.SetPercent(percent); };
   scan.close = [this] { progress_.Close(); };
+  // A profile of the firmware's name may be one the user edited by hand: it is replaced only
+  // when the user says so.
+  auto mayReplace = [this](const std::filesystem::path& existing) {
+    const QString name = QString::fromStdString(existing.stem().string());
+    return prompts_.Choose(
+               window(),
+               {Tr("There is a profile %1 already: %2. Replace it with the profile made from "
+                   "this firmware image? Whatever the file holds now, changes made by hand "
+                   "included, is lost.")
+                    .arg(name, QString::fromStdString(existing.string()))
+                    .toStdString(),
+                TR_NOOP("Replace profile"), MessageIcon::Warning},
+               {Tr("Replace"), Tr("Cancel")}) == 0;
+  };
   ProfileCreation created;
   try {
-    created = CreateFirmwareProfile(chosen.toStdString(), ProfilesDir(appDir_), scan);
+    created = CreateFirmwareProfile(chosen.toStdString(), ProfilesDir(appDir_), scan, mayReplace);
   } catch (const FileError& e) {
     progress_.Close();
     prompts_.Show(window(), {e.what(), "", MessageIcon::Error});
@@ -147,6 +161,7 @@ void ProfileSelector::CreateNew() {
     prompts_.Show(window(), {TR_NOOP("Failed to create profile"), "", MessageIcon::None});
     return;  // the profile in effect stays
   }
+  if (created.CreatedProfileName.empty()) return;  // the profile there was kept: nothing changes
   profileNames_ = ScanProfiles(appDir_);
   Fill();
   Load(created.CreatedProfileName);

@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -42,7 +43,13 @@ void ViewMenu::BuildPreview(QMainWindow& window, OpenMenu& menu) {
   layout->addWidget(mode);
   layout->addWidget(preview_, 0, Qt::AlignHCenter);
   layout->addStretch(1);
-  dock_->setWidget(holder);
+  // The phone keeps its size: on a screen too small for it, it scrolls.
+  auto* scroller = new QScrollArea(dock_);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);  // no stop of its own between the controls
+  scroller->setWidgetResizable(true);
+  scroller->setWidget(holder);
+  dock_->setWidget(scroller);
   window.addDockWidget(Qt::RightDockWidgetArea, dock_);
   QSettings settings;
   const int remembered = settings.value(QStringLiteral("preview/mode"), 0).toInt();

@@ -71,12 +71,18 @@ int RunCheckProfile(const ProfileCommandArgs& args) {
 int RunProfileFromFirmware(const ProfileCommandArgs& args) {
   ProfileCreation created;
   try {
-    created = CreateFirmwareProfile(args.firmware, args.profilesDir);
+    // A profile of that name may hold changes made by hand: only --force replaces it.
+    created = CreateFirmwareProfile(args.firmware, args.profilesDir, {},
+                                    [&](const fs::path&) { return args.force; });
   } catch (const FileError& e) {
     return Fail(std::string(e.what()) + "\nFailed to create profile");
   }
   if (created.CreatedProfileName == kScanFailed)
     return Fail(args.firmware + ": " + created.failure + "\nFailed to create profile");
+  if (created.CreatedProfileName.empty())
+    return Fail(created.path.string() +
+                ": a profile of that name is there already (--force replaces it)\n"
+                "Failed to create profile");
   std::cout << created.path.string() << '\n';
   return kSuccess;
 }
@@ -154,6 +160,7 @@ void AddProfileCommands(CLI::App& app, ProfileCommandArgs& args, int& exitCode) 
   AddPathArgument(fromFirmware, "FW", args.firmware, "firmware image (*.bin, *.smg)");
   AddPathOption(fromFirmware, "--profiles-dir", args.profilesDir, "where to write NAME.prf")
       ->capture_default_str();
+  fromFirmware->add_flag("--force", args.force, "replace a profile NAME.prf that is there already");
   fromFirmware->callback([&] { exitCode = RunProfileFromFirmware(args); });
 
   CLI::App* midlets = app.add_subcommand(

@@ -20,7 +20,8 @@ struct ProfileCommandArgs {
   std::string firmware;
   std::string profilesDir = "Profiles";
   std::string j2mest;
-  bool json = false;  // --json: the output as one JSON document
+  bool json = false;   // --json: the output as one JSON document
+  bool force = false;  // --force: profile-from-firmware replaces a profile of the same name
 };
 
 void AddProfileCommands(CLI::App& app, ProfileCommandArgs& args, int& exitCode);

@@ -261,7 +261,8 @@ std::optional<FirmwareProfile> ScanFirmware(ByteSource& image, const ScanProgres
 
 ProfileCreation CreateFirmwareProfile(const std::filesystem::path& firmware,
                                       const std::filesystem::path& profilesDir,
-                                      const ScanProgress& progress) {
+                                      const ScanProgress& progress,
+                                      const MayReplaceProfile& mayReplace) {
   FileSource image(firmware);
   ProfileCreation result;
   std::optional<FirmwareProfile> profile = ScanFirmware(image, progress, &result.failure);
@@ -277,6 +278,12 @@ ProfileCreation CreateFirmwareProfile(const std::filesystem::path& firmware,
   if (std::filesystem::equivalent(firmware, result.path, ec))
     throw FileError("Cannot write " + result.path.string() +
                     ": it is the firmware image being scanned; move the image elsewhere first");
+  // Anything of that name counts, a link included: the write would replace it.
+  if (mayReplace &&
+      std::filesystem::symlink_status(result.path, ec).type() !=
+          std::filesystem::file_type::not_found &&
+      !mayReplace(result.path))
+    return result;
   WriteFileAtomically(result.path, {reinterpret_cast<const std::uint8_t*>(profile->text.data()),
                                     profile->text.size()});
   result.CreatedProfileName = profile->name;

@@ -45,17 +45,24 @@ std::optional<FirmwareProfile> ScanFirmware(ByteSource& image, const ScanProgres
                                             std::string* why = nullptr);
 
 struct ProfileCreation {
-  std::string CreatedProfileName;  // the profile's name, or "Fail" when none was written
-  std::filesystem::path path;      // the profile file written
-  std::string failure;             // why none was written
+  // The profile's name; "Fail" when the image gave none; empty when a profile of that name
+  // was there already and was kept.
+  std::string CreatedProfileName;
+  std::filesystem::path path;  // the profile file written (or kept)
+  std::string failure;         // why none was written
 };
 
-// The whole creation: scans the file and writes PROFILES_DIR/NAME.prf (creating the folder,
-// replacing an existing profile of that name). FileError when the image cannot be read or the
-// profile cannot be written.
+// Asked, with the path, when PROFILES_DIR/NAME.prf is there already (a profile edited by
+// hand, perhaps): true replaces it, false keeps it and writes nothing.
+using MayReplaceProfile = std::function<bool(const std::filesystem::path&)>;
+
+// The whole creation: scans the file and writes PROFILES_DIR/NAME.prf (creating the folder).
+// An existing profile of that name is replaced when `mayReplace` says so, or when there is no
+// one to ask. FileError when the image cannot be read or the profile cannot be written.
 ProfileCreation CreateFirmwareProfile(const std::filesystem::path& firmware,
                                       const std::filesystem::path& profilesDir,
-                                      const ScanProgress& progress = {});
+                                      const ScanProgress& progress = {},
+                                      const MayReplaceProfile& mayReplace = {});
 
 // A ByteSource over a local file.
 class FileSource : public ByteSource {

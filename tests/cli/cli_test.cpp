@@ -409,8 +409,27 @@ TEST_F(Cli, ProfileFromFirmware) {
                  Path("P").string());
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, (Path("P") / "R3624.prf").string() + "\n");
-  EXPECT_EQ(Slurp(Path("P") / "R3624.prf"),
-            "[mma_ucp format]\r\n36 0C 1\r\n[mma items]\r\n2CLICK\r\nAIM\r\nBrowser\r\n");
+  const std::string scanned =
+      "[mma_ucp format]\r\n36 0C 1\r\n[mma items]\r\n2CLICK\r\nAIM\r\nBrowser\r\n";
+  EXPECT_EQ(Slurp(Path("P") / "R3624.prf"), scanned);
+
+  // A profile of that name (here edited by hand) is kept unless --force replaces it.
+  const std::string byHand = "[mma_ucp format]\r\n36 0C 1\r\n[mma items]\r\nAIM\r\n";
+  Spit(Path("P") / "R3624.prf", byHand);
+  Result kept = Run("profile-from-firmware " + Path("fw.smg").string() + " --profiles-dir " +
+                    Path("P").string());
+  EXPECT_EQ(kept.code, 1);
+  EXPECT_NE(kept.err.find((Path("P") / "R3624.prf").string() +
+                          ": a profile of that name is there already (--force replaces it)\n"),
+            std::string::npos)
+      << kept.err;
+  EXPECT_TRUE(kept.out.empty());
+  EXPECT_EQ(Slurp(Path("P") / "R3624.prf"), byHand);
+  Result forced = Run("profile-from-firmware --force " + Path("fw.smg").string() +
+                      " --profiles-dir " + Path("P").string());
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_EQ(forced.out, (Path("P") / "R3624.prf").string() + "\n");
+  EXPECT_EQ(Slurp(Path("P") / "R3624.prf"), scanned);
 
   // Each failure says why before "Failed to create profile".
   Spit(Path("empty.bin"), std::string(100, 'x'));

@@ -221,5 +221,44 @@ TEST(FirmwareScan, ReportsProgressAndWritesTheProfile) {
   fs::remove_all(dir);
 }
 
+// A profile of the firmware's name that is there already (edited by hand, perhaps) is
+// replaced only when the caller says so; a new name asks nothing.
+TEST(FirmwareScan, AsksBeforeReplacingAProfile) {
+  const fs::path dir = fs::path(testing::TempDir()) / "trellune_fw_replace";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Profiles");
+  WriteFileAtomically(dir / "fw.bin", Image().At(0, "@(#)R364_Q").Table(100, 20, {"2CLICK"}).bytes);
+  const fs::path profile = dir / "Profiles" / "R364.prf";
+  const std::string byHand = "[mma_ucp format]\r\n22 06 0\r\n[mma items]\r\nAIM\r\n";
+  const std::string scanned = Text("22 06 0", {"2CLICK"});
+  struct Case {
+    const char* what;
+    bool exists, answer;
+    std::vector<fs::path> asked;
+    std::string name, after;
+  } cases[] = {
+      {"kept", true, false, {profile}, "", byHand},
+      {"replaced", true, true, {profile}, "R364", scanned},
+      {"new", false, false, {}, "R364", scanned},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(profile);
+    if (c.exists) WriteFileAtomically(profile, Bytes(byHand.begin(), byHand.end()));
+    std::vector<fs::path> asked;
+    const ProfileCreation created =
+        CreateFirmwareProfile(dir / "fw.bin", dir / "Profiles", {}, [&](const fs::path& p) {
+          asked.push_back(p);
+          return c.answer;
+        });
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(created.CreatedProfileName, c.name);
+    EXPECT_EQ(created.path, profile);
+    const Bytes text = ReadWholeFile(profile);
+    EXPECT_EQ(std::string(text.begin(), text.end()), c.after);
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace trellune

@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUndoStack>
 
@@ -218,7 +219,8 @@ void DesktopTest::geometryAndDocksAreRemembered() {
   {
     Harness h(ws, false);
     h.Show();
-    h.window->resize(h.window->width() + 37, h.window->height() + 23);
+    // Narrower (it opens as wide as the screen has room for) and taller.
+    h.window->resize(h.window->width() - 37, h.window->height() + 23);
     size = h.window->size();
     h.Action("PhonePreviewToggle")->trigger();  // the dock hidden
     QVERIFY(h.window->close());
@@ -317,6 +319,19 @@ void DesktopTest::controlsHaveAccessibleNames() {
   QVERIFY(w.OpenPath(Demo("menus/mma_ucp_36")));
   const QStringList unnamed = Unnamed(&w);
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+  // Narrow, the tool bar shows what has no room behind the button at its end: named too,
+  // and with a tooltip.
+  const QSize wide = w.size();
+  w.resize(300, w.height());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  auto* more = h.Find<QToolBar>("ToolBar1")
+                   ->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  QVERIFY(more);
+  QVERIFY(more->isVisible());
+  const QStringList narrowUnnamed = Unnamed(&w);
+  QVERIFY2(narrowUnnamed.isEmpty(), qPrintable(narrowUnnamed.join(QStringLiteral(", "))));
+  QVERIFY(!more->toolTip().isEmpty());
+  w.resize(wide);
   // The phone indicator says its state in words.
   QWidget* indicator = h.Find<QWidget>("Shape1");
   QCOMPARE(QAccessible::queryAccessibleInterface(indicator)->text(QAccessible::Name),

@@ -1,6 +1,7 @@
 // The item properties dialog, the entry dialogs and the picture picker, driven through their
 // controls; and "Modify item" in the window.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -90,6 +92,7 @@ class ItemDialogsTest : public QObject {
   void enablingRules();
   void listsAndTheirLimits();
   void entryDialogsRememberTheirLanguage();
+  void entryDialogLanguagesFromTheKeyboard();
   void functionChoiceAndReset();
   void okRefusesWhatCannotBeStored();
   void iconsBrowseAndPreview();
@@ -254,6 +257,57 @@ void ItemDialogsTest::entryDialogsRememberTheirLanguage() {
              qPrintable(QString::number(languages->view()->height())));
     languages->hidePopup();
     d.hide();
+  }
+}
+
+// The language list walked with the keys: the arrows and typed letters show another language
+// and keep the focus on the list; Enter or a click in the open list chooses it, and the focus
+// moves on to the text, where Enter is OK.
+void ItemDialogsTest::entryDialogLanguagesFromTheKeyboard() {
+  // Typed letters that come together are one search, however slowly this machine runs.
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(3600 * 1000);
+  const auto restore =
+      qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+  for (auto kind : {EntryDialog::Kind::Name, EntryDialog::Kind::Text}) {
+    EntryDialog d(kind, nullptr);
+    d.Prepare(QString());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QWidget* text = kind == EntryDialog::Kind::Name
+                        ? static_cast<QWidget*>(Child<QLineEdit>(d, "Name"))
+                        : static_cast<QWidget*>(Child<QPlainTextEdit>(d, "Text"));
+    auto* languages = Child<QComboBox>(d, "Language");
+    languages->setFocus();
+    QTest::keyClick(languages, Qt::Key_Down);
+    QCOMPARE(languages->currentText(), QStringLiteral("Arabic"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(languages));
+    QTest::keyClicks(languages, QStringLiteral("Rus"));
+    QCOMPARE(languages->currentText(), QStringLiteral("Russian"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(languages));
+    QVERIFY(d.Text().isEmpty());
+    QVERIFY(d.isVisible());
+
+    QTest::keyClick(languages, Qt::Key_Return);  // chosen: on to the text, the dialog stays
+    QCOMPARE(QApplication::focusWidget(), text);
+    QVERIFY(d.isVisible());
+
+    // A click on an entry of the open list chooses it too.
+    languages->setFocus();
+    languages->showPopup();
+    QAbstractItemView* list = languages->view();
+    QVERIFY(list->isVisible());
+    const QModelIndex german = list->model()->index(6, 0);
+    list->scrollTo(german);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(german).center());
+    QCOMPARE(languages->currentText(), QStringLiteral("German"));
+    QCOMPARE(QApplication::focusWidget(), text);
+
+    QTest::keyClicks(text, QStringLiteral("Hallo"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.Text(), QStringLiteral("Hallo"));
+    QCOMPARE(d.LanguagePosition(), 6);
   }
 }
 

@@ -796,12 +796,35 @@ void MainWindowTest::profileSelectorAndCreateNew() {
   auto* selector = h.Find<QComboBox>("ComboBox2");
   const int createNew = selector->count() - 1;
 
-  // A firmware image of the demo: the profile is written, listed once and loaded.
-  h.prompts.files = {QString::fromStdString(Demo("firmware/R3443H1_demo.smg"))};
+  // A firmware image of the demo, whose profile R3443H1.prf is there already (its kinds
+  // written by hand, without 2CLICK): the user is asked, naming the file. Cancel keeps the
+  // file and the profile in effect, and says nothing more.
+  const fs::path byHand = ws.Dir() / "Profiles" / "R3443H1.prf";
+  const std::string handText = Slurp(byHand);
+  const QString firmware = QString::fromStdString(Demo("firmware/R3443H1_demo.smg"));
+  h.prompts.files = {firmware};
+  h.prompts.choices = {1};  // Cancel
+  w.ComboBox2Select(createNew);
+  const std::vector<std::string> asked = h.prompts.Texts("choose");
+  QCOMPARE(asked.size(), std::size_t(1));
+  QVERIFY2(asked[0].starts_with("There is a profile R3443H1 already: " + byHand.string() + "."),
+           asked[0].c_str());
+  QCOMPARE(h.prompts.shown.back().caption, std::string("Replace|Cancel"));
+  QCOMPARE(h.prompts.shown.back().icon, MessageIcon::Warning);
+  QVERIFY(h.prompts.Texts().empty());
+  QCOMPARE(Slurp(byHand), handText);
+  QCOMPARE(selector->currentText(), QStringLiteral("Default"));
+  QCOMPARE(h.Find<QComboBox>("ComboBox1")->count(), 147);
+
+  // Replace: the profile is written, listed once and loaded.
+  h.prompts.shown.clear();
+  h.prompts.files = {firmware};
+  h.prompts.choices = {0};  // Replace
   w.ComboBox2Select(createNew);
   QCOMPARE(h.prompts.shown[0].kind, std::string("open"));
   QCOMPARE(h.prompts.shown[0].text, std::string("Select CG1 to create FW profile"));
   QCOMPARE(h.prompts.shown[0].caption, std::string("CG1 binaries (*.bin *.smg);;All files (*)"));
+  QCOMPARE(h.prompts.Texts("choose").size(), std::size_t(1));
   QCOMPARE(h.prompts.Texts(), std::vector<std::string>{"Profile was successfully created"});
   QCOMPARE(h.prompts.shown.back().caption, std::string());
   QCOMPARE(h.prompts.shown.back().icon, MessageIcon::None);

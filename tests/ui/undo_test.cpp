@@ -53,6 +53,7 @@ class UndoTest : public QObject {
   void everyStepUndoesAndRedoes();
   void longRunUndoesToTheOpenedBytes();
   void historyIsClearedByNewOpenAndProfiles();
+  void nothingToUndoBeforeAMenuIsOpen();
   void replacingAnUnsavedMenuAsks();
   void modifiedStateAndTheCloseQuestion();
 };
@@ -274,6 +275,43 @@ void UndoTest::historyIsClearedByNewOpenAndProfiles() {
   w.ComboBox2Select(selector->count() - 1);
   QCOMPARE(w.History().index(), before);
   QVERIFY(w.History().canUndo());
+}
+
+// Before any menu is open there is nothing to take back: the phone's profile applied on its
+// arrival, a profile chosen and an option set are no steps. Once a menu is open they are.
+void UndoTest::nothingToUndoBeforeAMenuIsOpen() {
+  Workspace ws("undo_no_menu");
+  Harness h(ws);
+  h.Show();
+  MainWindow& w = *h.window;
+  QAction* undo = h.Action("EditUndo1");
+  QAction* redo = h.Action("EditRedo1");
+  auto* selector = h.Find<QComboBox>("ComboBox2");
+  auto reconnect = [&] {
+    ws.Unplug();
+    w.Phone().Poll();
+    ws.Plug();
+    w.Phone().Poll();
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"the phone's profile", [] {}},
+      {"Default chosen", [&] { w.ComboBox2Select(0); }},
+      {"the phone again", reconnect},
+      {"Save all data", [&] { h.Find<QCheckBox>("CheckBox1")->click(); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    QVERIFY2(!undo->isEnabled() && !redo->isEnabled(), what);
+    QVERIFY2(w.History().count() == 0, what);
+  }
+  QCOMPARE(selector->currentText(), QStringLiteral("R3443H1"));
+  QVERIFY(w.Editor().Document().Options.saveAllData);
+
+  w.FileNew1Execute();
+  QVERIFY(!undo->isEnabled());
+  w.ComboBox2Select(0);
+  QVERIFY(undo->isEnabled());
+  QCOMPARE(w.History().undoText(), QStringLiteral("Profile Default"));
 }
 
 // New, Open and Open from phone ask before a menu with unsaved changes goes.
