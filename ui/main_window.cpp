@@ -314,14 +314,8 @@ void MainWindow::BuildWidgets() {
   toolBar_->addWidget(profileSelector_);
 
   auto* central = new QWidget(this);
-  auto* rows = new QVBoxLayout(central);
-  rows->setContentsMargins(16, 8, 16, 8);
-  // Results to read at leisure, above the menu, where no status tip covers them.
-  messageBar_ = new MessageBar(central);
-  rows->addWidget(messageBar_);
-  auto* columns = new QHBoxLayout;
-  columns->setContentsMargins(0, 0, 0, 0);
-  rows->addLayout(columns, 1);
+  auto* columns = new QHBoxLayout(central);
+  columns->setContentsMargins(16, 8, 16, 8);
 
   auto* treeColumn = new QVBoxLayout;
   treeFilter_ = new FilterField(Tr("Filter: kind, title, URL or MIDlet (Escape clears)"), central);
@@ -372,6 +366,10 @@ void MainWindow::BuildWidgets() {
             refilter(to, at, at + last - first);
           });
   connect(model_, &QAbstractItemModel::modelReset, this, [refilter] { refilter(); });
+  // Results to read at leisure, above the menu, where no status tip covers them; the tree
+  // gives up the room they take, so the window keeps its size.
+  messageBar_ = new MessageBar(central);
+  treeColumn->addWidget(messageBar_);
   treeColumn->addWidget(treeFilter_);
   treeColumn->addWidget(menuTree_, 1);
   treeColumn->setContentsMargins(0, 0, 0, 0);

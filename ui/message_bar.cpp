@@ -5,10 +5,42 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "qt_text.h"
 
 namespace trellune::ui {
+
+// A wrapped label that does not ask for its height by its width: a widget that does makes
+// every layout above it do the same, and the window's scroll area then sizes the controls by
+// their preferred heights, scrolling where they would fit. It keeps itself as high as its
+// lines need at the width it got instead.
+class WrappedText : public QLabel {
+ public:
+  using QLabel::QLabel;
+  bool hasHeightForWidth() const override { return false; }
+  QSize sizeHint() const override { return {QLabel::sizeHint().width(), LinesHeight()}; }
+  QSize minimumSizeHint() const override {
+    return {QLabel::minimumSizeHint().width(), LinesHeight()};
+  }
+  // Asks the layout again when the text or the width changes the number of lines.
+  void Fit() {
+    if (LinesHeight() != fitted_) {
+      fitted_ = LinesHeight();
+      updateGeometry();
+    }
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    Fit();
+  }
+
+ private:
+  int LinesHeight() const { return heightForWidth(std::max(1, width())); }
+  int fitted_ = -1;
+};
 
 MessageBar::MessageBar(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("MessageBar"));
@@ -20,11 +52,12 @@ MessageBar::MessageBar(QWidget* parent) : QFrame(parent) {
   icon_ = new QLabel(this);
   const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
   icon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(size, size));
-  text_ = new QLabel(this);
+  text_ = new WrappedText(this);
   text_->setObjectName(QStringLiteral("MessageBarText"));
   text_->setWordWrap(true);
   text_->setTextFormat(Qt::PlainText);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
   action_ = new QPushButton(this);
   action_->setObjectName(QStringLiteral("MessageBarAction"));
   connect(action_, &QPushButton::clicked, this, [this] {
@@ -55,6 +88,7 @@ void MessageBar::ShowMessage(const QString& text, const QString& details, const 
   action_->setText(actionText);
   action_->setVisible(!actionText.isEmpty() && run_);
   show();
+  text_->Fit();
 }
 
 void MessageBar::Dismiss() {

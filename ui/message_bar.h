@@ -16,6 +16,8 @@ class QToolButton;
 
 namespace trellune::ui {
 
+class WrappedText;
+
 class MessageBar : public QFrame {
   Q_OBJECT
  public:
@@ -32,7 +34,7 @@ class MessageBar : public QFrame {
 
  private:
   QLabel* icon_;
-  QLabel* text_;
+  WrappedText* text_;
   QPushButton* action_;
   QToolButton* close_;
   std::function<void()> run_;

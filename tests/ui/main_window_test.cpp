@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTreeView>
 #include <QUndoStack>
@@ -608,6 +610,13 @@ void MainWindowTest::saveToPhoneBacksUpAndChecks() {
            std::vector<std::string>{(ws.Dir() / "backups").string()});
   // The phone is not the file the title names: that file still lacks the edit.
   QVERIFY(w.IsModified());
+  // The line takes its room from the tree: the controls beside it do not start to scroll.
+  auto* scroller = h.Find<QScrollArea>("CentralScroller");
+  w.SelectNode(w.Editor().Tree().NodeAt(9));  // its summary shows too
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QVERIFY(h.Find<QWidget>("TntMemo1")->isVisible());
+  QVERIFY(w.Messages().isVisible());
+  QVERIFY(!scroller->verticalScrollBar()->isVisible());
 
   // The next save that changes something keeps another backup; none is overwritten.
   editor.Delete(editor.Tree().NodeAt(18));
