@@ -7,7 +7,9 @@
 //
 // Input: 16 control bytes, then the bytes of an mma_ucp.
 //   control[0]      bit 0: "Save all data" on; bit 1: read again with a narrower kind list
-//                   (the edits then run on that menu); bits 5..7: the number of edits (at
+//                   (the edits then run on that menu); bit 2: the JSON form exported,
+//                   imported and exported again (the dearest check: half the inputs keep
+//                   the run above 1,000 inputs a second); bits 5..7: the number of edits (at
 //                   most 4, each checked in full: a few keep one input cheap)
 //   control[1..2]   the narrower list: which kind of the menu it leaves out (none from 128
 //                   up), and which other kinds it offers
@@ -276,7 +278,7 @@ void CheckJson(const MenuDocument& doc, const std::optional<std::vector<std::uin
         "an imported menu writes other bytes than its original");
 }
 
-void CheckMenu(const MenuDocument& doc, std::uint8_t language) {
+void CheckMenu(const MenuDocument& doc, std::uint8_t language, bool json) {
   Check(NumberingProblem(doc).empty(), "the numbering does not hold");
   std::size_t position = 0;
   doc.Tree.ForEach([&](MenuNode& node) { CheckItem(doc, node, position++, language); });
@@ -296,7 +298,7 @@ void CheckMenu(const MenuDocument& doc, std::uint8_t language) {
         "a menu compared with none does not add or remove every main item");
 
   const auto written = CheckWritten(doc);
-  CheckJson(doc, written);
+  if (json) CheckJson(doc, written);
 }
 
 // --- the narrower kind list ---
@@ -702,7 +704,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Edit(editor, mirror, control[4 + 3 * i], control[5 + 3 * i], control[6 + 3 * i]);
   editor.RemoveListener(&mirror);
   const MenuDocument& edited = editor.Document();
-  CheckMenu(edited, control[3]);
+  CheckMenu(edited, control[3], control[0] & 4);
   if (!edits) return 0;
 
   // The edited menu compared with the one read, as the compare window and `diff` show it.
