@@ -138,13 +138,17 @@ std::optional<std::string> ItemPicture(const MenuDocument& doc, const MenuNode& 
 
 std::vector<std::string> ItemSearchTexts(const MenuDocument& doc, const MenuNode& node) {
   std::vector<std::string> texts{Latin1ToUtf8(node.Text), Latin1ToUtf8(node.Item.Name)};
-  const ItemDataBlock* block = BlockOf(doc, node);
-  for (std::uint8_t list : {kMenuTitles, kSoftkeyTitles, kShowText})
-    if (const ItemDataEntry* e = EntryOf(block, list))
-      for (const TitleCell& t : e->Titles) texts.push_back(Utf16ToUtf8Lossy(t.Text.view()));
-  for (std::uint8_t text : {kUrlLink, kMidletAttribute, kMidletName, kMidletVendor})
-    if (const ItemDataEntry* e = EntryOf(block, text))
-      texts.push_back(Latin1ToUtf8(e->Text.view()));
+  // Every entry of each kind: a file may give an item two title lists (the summary and a
+  // comparison show both), and what it shows should be found.
+  if (const ItemDataBlock* block = BlockOf(doc, node)) {
+    for (std::uint8_t list : {kMenuTitles, kSoftkeyTitles, kShowText})
+      for (const ItemDataEntry& e : block->Entries)
+        if (e.TypeCode == list)
+          for (const TitleCell& t : e.Titles) texts.push_back(Utf16ToUtf8Lossy(t.Text.view()));
+    for (std::uint8_t text : {kUrlLink, kMidletAttribute, kMidletName, kMidletVendor})
+      for (const ItemDataEntry& e : block->Entries)
+        if (e.TypeCode == text) texts.push_back(Latin1ToUtf8(e.Text.view()));
+  }
   if (std::string function = ItemFunctionText(doc, node, 1); !function.empty())
     texts.push_back(std::move(function));
   return texts;

@@ -447,10 +447,11 @@ EditOutcome MenuEditor::Paste(const MenuNode* at, PastePlacement placement, Subt
       asChild ? node->Children.size()
               : doc_.Tree.IndexOf(node) + (placement == PastePlacement::After ? 1 : 0);
   const std::size_t parentPosition = PositionOf(parent);
-  // Given a subitem, an item becomes a folder, as an added subitem makes it.
-  const bool becomesFolder = asChild && parent != doc_.Tree.MenuRoot();
-  if (becomesFolder) {
-    change.ItemsBefore.emplace_back(parentPosition, CaptureItem(*parent, doc_.ItemData));
+  // Given a subitem, an item becomes a folder, as an added subitem makes it. The parent's
+  // values are kept as an added subitem keeps them, "Menu Root" included: its first-child
+  // link changes too.
+  if (asChild) change.ItemsBefore.emplace_back(parentPosition, CaptureItem(*parent, doc_.ItemData));
+  if (asChild && parent != doc_.Tree.MenuRoot()) {
     const TMMAItem before = parent->Item;
     MakeFolder(doc_, *parent);
     if (!(parent->Item == before)) Notify([&](MenuEditListener& l) { l.ItemChanged(*parent); });
@@ -466,8 +467,7 @@ EditOutcome MenuEditor::Paste(const MenuNode* at, PastePlacement placement, Subt
   attach(*pasted);
   change.Inserted = MenuChange::Insertion{parentPosition, doc_.Tree.IndexOf(pasted),
                                           CaptureSubtree(*pasted, doc_.ItemData)};
-  if (becomesFolder)
-    change.ItemsAfter.emplace_back(parentPosition, CaptureItem(*parent, doc_.ItemData));
+  if (asChild) change.ItemsAfter.emplace_back(parentPosition, CaptureItem(*parent, doc_.ItemData));
   Keep(std::move(change));
   EditOutcome out;
   out.done = true;
@@ -658,11 +658,16 @@ std::optional<MenuChange> MenuEditor::TakeChange() {
 
 void MenuEditor::PutValues(MenuNode& node, const ItemState& state) {
   TMMAItem item = state.Item;
-  // What the place gives: the record number and the links stay as the tree has them.
-  item.Id = node.Item.Id;
-  item.ParentIndex = node.Item.ParentIndex;
-  item.NextIndex = node.Item.NextIndex;
-  item.ChildIndex = node.Item.ChildIndex;
+  // A main item's record number and links are what its place gives: they stay as the tree
+  // has them. The numbering leaves the other records alone ("Softkeys", the softkeys and
+  // "Menu Root", whose first-child link an emptied main menu keeps as it was: 0 as read from
+  // a file, 10 in a new menu), so theirs come back as they were.
+  if (node.Parent && node.Parent != doc_.Tree.SoftkeyContainer()) {
+    item.Id = node.Item.Id;
+    item.ParentIndex = node.Item.ParentIndex;
+    item.NextIndex = node.Item.NextIndex;
+    item.ChildIndex = node.Item.ChildIndex;
+  }
   node.Text = state.Text;
   node.Item = std::move(item);
   // "Softkeys" and "Menu Root" own no slot (the root's number is the smart key's slot).

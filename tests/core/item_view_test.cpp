@@ -120,5 +120,23 @@ TEST(ItemViewMidlet, ShowsWhicheverTextTheItemHas) {
   }
 }
 
+// A file may give an item two title lists, or two texts of one kind; the summary shows them
+// all, and the tree's filter finds the item by any of them.
+TEST(ItemViewSearch, LooksInEveryEntryOfAKind) {
+  MenuEditor editor;
+  editor.NewMenu();
+  Json menu = Json::parse(test::kItemViewsMenu);
+  menu["menuRoot"]["items"] = Json::parse(R"([{"name": "~1", "data": [
+      {"type": "MenuTitles", "titles": [{"language": 1, "text": "Weather"}]},
+      {"type": "MenuTitles", "titles": [{"language": 7, "text": "Wetter"}]},
+      {"type": "UrlLink", "text": "http://a.example"},
+      {"type": "UrlLink", "text": "http://b.example"}]}])");
+  editor.ImportJson(menu);
+  const std::vector<std::string> texts =
+      ItemSearchTexts(editor.Document(), *editor.Tree().NodeAt(9));
+  EXPECT_EQ(texts, (std::vector<std::string>{"~1", "~1", "Weather", "Wetter", "http://a.example",
+                                             "http://b.example", "URL http://a.example"}));
+}
+
 }  // namespace
 }  // namespace trellune

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/doc_checks.h"
+#include "core/menu_bytes.h"
 #include "mma/menu_ops.h"
 #include "mma/menu_reader.h"
 
@@ -852,6 +853,36 @@ TEST(MenuEditor, RandomEditingKeepsTheMenuWhole) {
 // Every change a command records takes the menu back exactly (tree, items, data slots,
 // counters, options, profile) and makes it again, with notifications a view can follow; a
 // long run undone step by step ends at the first menu, and redone at the last.
+// The numbering leaves the main menu root's record alone: read from a file, an empty main
+// menu's root names record 0 as its first child, and an item put into it and taken out again
+// by an undo must give that back too (not the 10 the item's numbering gave it).
+TEST(MenuEditor, UndoGivesAnEmptyMainMenuItsRootAsRead) {
+  MenuDocument read;
+  ReadMenuBytes(test::MenuFile(36, {}), read);
+  ASSERT_EQ(read.Tree.MenuRoot()->Item.ChildIndex, 0);
+  MenuEditor e(read);
+  MenuEditor source;
+  source.NewMenu();
+  const MenuNode* games = AddLast(source, Root(source), "Games");
+  const Subtree copy = CaptureSubtree(*games, source.Document().ItemData);
+  const std::function<EditOutcome()> edits[] = {
+      [&] { return e.Add(Root(e), AddPlacement::SubitemFirst, KindIndex(e, "Radio")); },
+      [&] { return e.Add(Root(e), AddPlacement::SubitemLast, KindIndex(e, "Radio")); },
+      [&] { return e.Paste(Root(e), PastePlacement::LastSubitem, copy); },
+  };
+  for (const auto& edit : edits) {
+    ASSERT_TRUE(edit().done);
+    std::optional<MenuChange> change = e.TakeChange();
+    ASSERT_TRUE(change);
+    const MenuDocument after = e.Document();
+    e.Undo(*change);
+    EXPECT_TRUE(SameDocument(read, e.Document()));
+    e.Redo(*change);
+    EXPECT_TRUE(SameDocument(after, e.Document()));
+    e.Undo(*change);
+  }
+}
+
 TEST(MenuEditor, EveryChangeUndoesAndRedoesExactly) {
   MenuEditor e;
   e.NewMenu();
