@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <vector>
 
 #include "mma/menu_diff.h"
@@ -57,7 +58,9 @@ class CompareWindow : public QDialog, private MenuEditListener {
   void AfterReset() override { Changed(); }
   void Changed();
 
-  OpenMenu* menu_ = nullptr;  // the open menu compared, if it is
+  // The open menu compared, if it is. The main window deletes its open menu before its child
+  // windows, this one among them, when it closes: the pointer then tells it is gone.
+  QPointer<OpenMenu> menu_;
   MenuDocument before_;
   MenuDocument after_;
   std::vector<MenuDifference> differences_;
