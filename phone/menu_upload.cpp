@@ -63,6 +63,8 @@ std::string AfterFailedWrite(PhoneTransfers& transfers, const PhoneMenuRead& bef
                              const BackupLabel& label, MenuUpload& upload) {
   const PhoneMenuRead now = transfers.ReadPhoneMenu();
   if (now.result && now.missing == before.missing && now.bytes == before.bytes) {
+    if (now.missing)
+      return Capitalized(ThePhone(label)) + " did not take the menu; it still has none";
     std::string text =
         Capitalized(ThePhone(label)) + " did not take the menu; its menu is as it was";
     if (!upload.backup.empty()) text += " (it is also kept in " + upload.BackupName() + ")";

@@ -32,6 +32,8 @@ class PhoneConnection {
   void Poll();
   bool Connected() const { return api_ && link_->Session().PhoneConnected; }
   bool Identified() const { return api_ && link_->Identified(); }
+  // Counts the phone's arrivals (PhoneLink::Connection).
+  unsigned Connection() const { return api_ ? link_->Connection() : 0; }
   // A phone on the cable that is still a modem: shown as such, switched on request.
   bool ModemPhoneWaiting() const;
   bool SwitchToCommandMode(const std::function<void(const std::string&)>& caption,

@@ -39,6 +39,7 @@ std::string PhoneLink::FirmwareVersion(const std::uint8_t* seem, std::size_t siz
 
 void PhoneLink::OnPhoneState(int connected) {
   if (connected) {
+    ++connections_;
     session_.PhoneConnected = true;
     indicators_.IndicatorGreen = true;
     indicators_.OpenEnabled = true;

@@ -58,6 +58,9 @@ class PhoneLink {
   // The model name the phone gave ("E398"); empty until it is identified.
   const std::string& PhoneModel() const { return model_; }
   bool Identified() const { return identified_; }
+  // How many times a phone arrived: a phone that went and came back, or another phone in its
+  // place, is another connection, whatever it says it is.
+  unsigned Connection() const { return connections_; }
 
   // The texts identification builds from the two seem records (10,000-byte buffers).
   static std::string ModelName(const std::uint8_t* seem, std::size_t size);
@@ -77,6 +80,7 @@ class PhoneLink {
   std::string model_;
   bool identified_ = false;
   bool started_ = false;
+  unsigned connections_ = 0;
 };
 
 }  // namespace trellune::phone

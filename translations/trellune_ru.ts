@@ -900,12 +900,12 @@
       <translation>Формат: %1 байт  Записей: %2</translation>
     </message>
     <message>
-      <source>The phone's firmware is %1, and there is no profile %1.prf in %2. Until there is, the Default profile (all 147 kinds, 36-byte records) stands for the phone's dialect, and Save to phone cannot check a menu against the phone's own.&#13;
+      <source>The phone's firmware is %1, and there is no profile %1.prf in %2. Until there is, the Default profile (all 147 kinds, 36-byte records) stands for the phone's dialect, and Save to phone can check a menu only against the record length of the menu the phone holds, not against the kinds the phone knows.&#13;
 &#13;
 Create the profile now from the phone's firmware image (its CG1 file, *.bin or *.smg)?</source>
-      <translation>Прошивка телефона — %1, а профиля %1.prf в %2 нет. Пока его нет, диалект телефона представляет профиль Default (все 147 видов, 36-байтовые записи), и «Записать в телефон» не может сверить меню с собственным меню телефона.&#13;
+      <translation>Прошивка телефона — %1, а профиля %1.prf в %2 нет. Пока его нет, диалект телефона представляет профиль Default (все 147 видов, 36-байтовые записи), и «Записать в телефон» может сверить меню только с длиной записи меню, которое хранит телефон, но не с видами, которые знает телефон.&#13;
 &#13;
-Создать профиль сейчас из образа прошивки телефона (его файла CG1, *.bin или *.smg)?</translation>
+Создать профиль сейчас из образа прошивки телефона (его CG1-файла, *.bin или *.smg)?</translation>
     </message>
     <message>
       <source>Create from firmware...</source>
@@ -1065,8 +1065,10 @@ Create the profile now from the phone's firmware image (its CG1 file, *.bin or *
     </message>
     <message>
       <source>%1
+
 Write anyway?</source>
       <translation>%1
+
 Всё равно записать?</translation>
     </message>
     <message>
@@ -1154,16 +1156,20 @@ Write anyway?</source>
       <translation>Файлы CG1 (*.bin *.smg);;Все файлы (*)</translation>
     </message>
     <message>
-      <source>Failed to create profile</source>
-      <translation>Не удалось создать профиль</translation>
-    </message>
-    <message>
       <source>There is a profile %1 already: %2. Replace it with the profile made from this firmware image? Whatever the file holds now, changes made by hand included, is lost.</source>
       <translation>Профиль %1 уже есть: %2. Заменить его профилем, созданным из этого образа прошивки? Всё, что сейчас в файле, включая правки вручную, будет потеряно.</translation>
     </message>
     <message>
       <source>Replace profile</source>
       <translation>Замена профиля</translation>
+    </message>
+    <message>
+      <source>Replace</source>
+      <translation>Замена</translation>
+    </message>
+    <message>
+      <source>Failed to create profile</source>
+      <translation>Не удалось создать профиль</translation>
     </message>
     <message>
       <source>Profile was successfully created</source>
@@ -1396,10 +1402,6 @@ Write anyway?</source>
     <message>
       <source>Add subitem</source>
       <translation>Добавление подпункта</translation>
-    </message>
-    <message>
-      <source>Replace</source>
-      <translation>Замена</translation>
     </message>
     <message>
       <source>The item and all its subitems will be deleted&#13;

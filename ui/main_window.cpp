@@ -125,6 +125,10 @@ MainWindow::MainWindow(WindowSetup setup)
     UpdateCommands();
   });
   connect(menu_, &OpenMenu::ModifiedChanged, this, [this] { status_->SetModified(IsModified()); });
+  // A write's result is about the menu it wrote: it goes with it, and when another write starts.
+  connect(menu_, &OpenMenu::MenuReplaced, messageBar_, &MessageBar::Dismiss);
+  connect(phone_, &PhoneController::WriteStarted, messageBar_, &MessageBar::Dismiss);
+  connect(messageBar_, &MessageBar::Closed, this, [this] { menuTree_->setFocus(); });
   connect(menu_, &OpenMenu::ModifiedChanged, this, &MainWindow::UpdateTitle);
   connect(menu_, &OpenMenu::SourceChanged, this, &MainWindow::UpdateTitle);
   connect(menu_, &OpenMenu::Focus, this, [this](const MenuNode* node) {
@@ -318,6 +322,7 @@ void MainWindow::BuildWidgets() {
   columns->setContentsMargins(16, 8, 16, 8);
 
   auto* treeColumn = new QVBoxLayout;
+  messageBar_ = new MessageBar(central);  // first of the tree's column in the focus chain too
   treeFilter_ = new FilterField(Tr("Filter: kind, title, URL or MIDlet (Escape clears)"), central);
   treeFilter_->setObjectName(QStringLiteral("TreeFilter"));
   menuTree_ = new MenuTreeView(central);
@@ -368,7 +373,6 @@ void MainWindow::BuildWidgets() {
   connect(model_, &QAbstractItemModel::modelReset, this, [refilter] { refilter(); });
   // Results to read at leisure, above the menu, where no status tip covers them; the tree
   // gives up the room they take, so the window keeps its size.
-  messageBar_ = new MessageBar(central);
   treeColumn->addWidget(messageBar_);
   treeColumn->addWidget(treeFilter_);
   treeColumn->addWidget(menuTree_, 1);
@@ -555,8 +559,9 @@ void MainWindow::OfferProfileFor(const std::string& firmwareId) {
       this,
       {Tr("The phone's firmware is %1, and there is no profile %1.prf in %2. Until there is, the "
           "Default profile (all 147 kinds, 36-byte records) stands for the phone's dialect, and "
-          "Save to phone cannot check a menu against the phone's own.\r\n\r\nCreate the profile "
-          "now from the phone's firmware image (its CG1 file, *.bin or *.smg)?")
+          "Save to phone can check a menu only against the record length of the menu the phone "
+          "holds, not against the kinds the phone knows.\r\n\r\nCreate the profile now from "
+          "the phone's firmware image (its CG1 file, *.bin or *.smg)?")
            .arg(QString::fromStdString(firmwareId), folder)
            .toStdString(),
        TR_NOOP("Missing profile"), MessageIcon::Question},

@@ -70,7 +70,10 @@ MessageBar::MessageBar(QWidget* parent) : QFrame(parent) {
                                    style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
   close_->setToolTip(Tr("Close this message"));
   close_->setAccessibleName(Tr("Close this message"));
-  connect(close_, &QToolButton::clicked, this, &MessageBar::Dismiss);
+  connect(close_, &QToolButton::clicked, this, [this] {
+    Dismiss();
+    Q_EMIT Closed();
+  });
   row->addWidget(icon_, 0, Qt::AlignTop);
   row->addWidget(text_, 1);
   row->addWidget(action_, 0, Qt::AlignVCenter);

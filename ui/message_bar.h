@@ -29,6 +29,11 @@ class MessageBar : public QFrame {
                    std::function<void()> action = {});
   void Dismiss();
 
+ Q_SIGNALS:
+  // The user closed it.
+  void Closed();
+
+ public:
   QString Text() const;  // empty when none shows
   QPushButton* ActionButton() const { return action_; }
 

@@ -84,6 +84,7 @@ void OpenMenu::Replaced(const QString& source, bool fromPhone) {
   history_->setClean();
   source_ = source;
   fromPhone_ = fromPhone;
+  Q_EMIT MenuReplaced();
   Q_EMIT SourceChanged();
   Q_EMIT ModifiedChanged();
 }

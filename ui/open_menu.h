@@ -67,6 +67,8 @@ class OpenMenu : public QObject {
   bool FromPhone() const { return fromPhone_; }
 
  Q_SIGNALS:
+  // Another menu is open (New, Open, Open from phone).
+  void MenuReplaced();
   void ModifiedChanged();
   void SourceChanged();
   // After an undo or a redo: the node it was about, for the view to select (null: none).

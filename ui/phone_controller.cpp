@@ -166,13 +166,14 @@ bool PhoneController::Run(const std::function<void()>& operation, bool lookAfter
 }
 
 void PhoneController::After(std::function<void()> action) {
-  if (busy_)
+  if (busy_ || asking_)
     pending_.push_back(std::move(action));
   else
     action();
 }
 
 void PhoneController::Flush() {
+  if (busy_ || asking_) return;
   std::vector<std::function<void()>> actions;
   actions.swap(pending_);
   for (const auto& action : actions) action();
@@ -226,12 +227,12 @@ void PhoneController::SaveToPhone() {
     return;
   }
   WriteToPhone(sent, menuTempFile_, "The menu", Tr("Save to phone"),
-               [this](const phone::MenuUpload& upload) {
+               [this](const phone::MenuUpload& upload, const phone::BackupLabel& phone) {
                  // Only a menu that came from the phone has the phone for its home; a file's
                  // menu stays modified until the file holds it.
                  if (menu_.FromPhone()) menu_.MarkSaved();
                  Report(Tr("Saved to phone %1: read back identical; %2")
-                            .arg(QString::fromStdString(phone_.Model()),
+                            .arg(QString::fromStdString(phone.phone),
                                  QString::fromStdString(upload.PreviousMenu())),
                         upload.backup);
                });
@@ -248,12 +249,11 @@ void PhoneController::RestoreBackup(const fs::path& backup) {
   }
   const std::string name = backup.filename().string();
   WriteToPhone(bytes, backup, "The backup " + name, Tr("Restore phone backup"),
-               [this, name](const phone::MenuUpload& upload) {
-                 Report(
-                     Tr("Restored %1 to phone %2: read back identical; %3")
-                         .arg(QString::fromStdString(name), QString::fromStdString(phone_.Model()),
-                              QString::fromStdString(upload.PreviousMenu())),
-                     upload.backup);
+               [this, name](const phone::MenuUpload& upload, const phone::BackupLabel& phone) {
+                 Report(Tr("Restored %1 to phone %2: read back identical; %3")
+                            .arg(QString::fromStdString(name), QString::fromStdString(phone.phone),
+                                 QString::fromStdString(upload.PreviousMenu())),
+                        upload.backup);
                });
 }
 
@@ -264,7 +264,8 @@ void PhoneController::Report(const QString& text, const fs::path& backup) {
 
 void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const fs::path& file,
                                    const std::string& what, const QString& caption,
-                                   const std::function<void(const phone::MenuUpload&)>& sent) {
+                                   const SentAction& sent) {
+  Q_EMIT WriteStarted();
   phone::PhoneSession& session = Session();
   session.PhoneIdle = false;
   auto done = [&] {
@@ -280,6 +281,7 @@ void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const
   // against the phone's dialect; nothing is written yet.
   MenuWritePlan plan;
   const phone::BackupLabel phone{phone_.Model(), phone_.Firmware()};
+  const unsigned connection = phone_.Connection();
   Run([&] {
     plan = PrepareMenuWrite(phone_.Transfers(), ProfilesDir(appDir_), phone_.FirmwareId(), phone,
                             bytes, what);
@@ -296,29 +298,42 @@ void PhoneController::WriteToPhone(const std::vector<std::uint8_t>& bytes, const
     return done();
   }
   const QString notice = plan.notice ? QString::fromStdString(*plan.notice) : QString();
-  if (!plan.current.missing) {
-    if (!Review(plan.current.bytes, bytes, caption, notice)) return done();
-  } else if (!notice.isEmpty() &&
-             prompts_.Choose(window_,
-                             {Tr("%1\nWrite anyway?").arg(notice).toStdString(),
-                              caption.toStdString(), MessageIcon::Warning},
-                             {Tr("Write"), Tr("Cancel")}) != 0) {
-    return done();
+  {
+    // While the question is open the phone is still looked for; what its coming and going
+    // has to say waits until the question is answered.
+    asking_ = true;
+    const bool write =
+        !plan.current.missing
+            ? Review(plan.current.bytes, bytes, caption, notice)
+            : notice.isEmpty() ||
+                  prompts_.Choose(window_,
+                                  {Tr("%1\n\nWrite anyway?").arg(notice).toStdString(),
+                                   caption.toStdString(), MessageIcon::Warning},
+                                  {Tr("Write"), Tr("Cancel")}) == 0;
+    asking_ = false;
+    if (!write) {
+      done();
+      return Flush();
+    }
   }
-  // The question was open for a while: the phone reviewed must still be the one there.
-  if (!phone_.Connected() || phone_.Model() != phone.phone || phone_.Firmware() != phone.firmware) {
+  // The question was open for a while: the phone reviewed, whose menu was read and kept for
+  // the backup, must still be the one there. One that went, even if it came back, may hold
+  // another menu now.
+  if (!phone_.Connected() || phone_.Connection() != connection) {
+    Flush();
     ShowError(
         TR_NOOP("The phone was disconnected while the question was open; nothing was sent "
                 "to the phone"));
     return done();
   }
+  Flush();
   phone::MenuUpload upload;
   Run([&] { upload = SendMenu(phone_.Transfers(), plan, file, bytes, appDir_ / "backups"); });
   if (!upload.problem.empty()) ShowError(upload.problem);
   if (upload.result == phone::MenuUpload::Differs)
     session.SavedToPhone = false;  // what the phone holds is not this menu
   else if (upload.result == phone::MenuUpload::Sent)
-    sent(upload);
+    sent(upload, phone);
   done();
 }
 

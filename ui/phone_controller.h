@@ -119,6 +119,8 @@ class PhoneController : public QObject {
  Q_SIGNALS:
   // The indicators (connection, status text, enabled commands) changed.
   void Changed();
+  // A write to the phone begins (Save to phone, Restore phone backup).
+  void WriteStarted();
 
  private:
   void Flush();
@@ -130,10 +132,11 @@ class PhoneController : public QObject {
   void LoadMidletList();
   void DeleteTemporaryFiles();
   // A menu's bytes (in `file`) to the phone, the steps of SaveToPhone; `what` names them in
-  // messages, `caption` the questions; `sent` follows a write read back identical.
+  // messages, `caption` the questions; `sent` follows a write read back identical, with the
+  // phone as it was identified before the write.
+  using SentAction = std::function<void(const phone::MenuUpload&, const phone::BackupLabel&)>;
   void WriteToPhone(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file,
-                    const std::string& what, const QString& caption,
-                    const std::function<void(const phone::MenuUpload&)>& sent);
+                    const std::string& what, const QString& caption, const SentAction& sent);
   // What the write changes, asked of the user: Write, Show details (the comparison), Cancel.
   // `notice`, when given, is what the check against the phone's dialect could not learn.
   bool Review(const std::vector<std::uint8_t>& now, const std::vector<std::uint8_t>& next,
@@ -151,6 +154,7 @@ class PhoneController : public QObject {
   phone::PhoneConnection phone_;
   QTimer poll_;
   bool busy_ = false;
+  bool asking_ = false;        // a question of a write to the phone is open
   bool modemWaiting_ = false;  // as last told through Changed()
   bool traceReported_ = false;
   std::vector<std::function<void()>> pending_;

@@ -62,7 +62,8 @@ int DialogPrompts::Choose(QWidget* owner, const UserMessage& question, const QSt
         box.addButton(texts[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
   }
   if (made.empty()) return -1;
-  box.setDefaultButton(made.front());
+  // Enter takes the first choice, unless the question warns: then the safe one.
+  box.setDefaultButton(question.icon == MessageIcon::Warning ? made.back() : made.front());
   box.setEscapeButton(made.back());
   box.exec();
   for (std::size_t i = 0; i < made.size(); ++i)

@@ -22,7 +22,8 @@ class UserPrompts {
   virtual bool Ask(QWidget* owner, const UserMessage& question) = 0;
   // A question whose buttons name their actions ("Save", "Discard"); the index of the one
   // chosen. The first is the default; the last is the safe one ("Cancel", "Not now"), which
-  // Escape and the window's close button choose.
+  // Escape and the window's close button choose, and which is the default too when the
+  // question has the warning icon ("Write anyway?", "Replace profile").
   virtual int Choose(QWidget* owner, const UserMessage& question, const QStringList& buttons) = 0;
   // A file dialog for an existing file, or for a file to write; empty when cancelled.
   // `filter` in Qt's form: "CG1 binaries (*.bin *.smg);;All files (*)". `start` is the

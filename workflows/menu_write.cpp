@@ -24,7 +24,12 @@ MenuWritePlan PrepareMenuWrite(phone::PhoneTransfers& transfers,
                                std::span<const std::uint8_t> bytes, const std::string& what) {
   MenuWritePlan plan;
   plan.label = label;
-  // What no phone can read is refused before the phone is touched.
+  // What no phone can read or take is refused before the phone is touched.
+  if (bytes.size() > std::size_t(phone::kMaxTransfer)) {
+    plan.refusal = what + " is " + std::to_string(bytes.size()) + " bytes long, more than the " +
+                   "65,535 bytes a transfer carries" + std::string(kNothingSent);
+    return plan;
+  }
   if (auto problem = MenuProblemForPhone(bytes, what, nullptr)) {
     plan.refusal = *problem + std::string(kNothingSent);
     return plan;
@@ -41,25 +46,30 @@ MenuWritePlan PrepareMenuWrite(phone::PhoneTransfers& transfers,
   } else {
     // Without a usable profile the phone's own menu tells its record length.
     if (!plan.current.missing) plan.dialect = DialectOfPhoneMenu(plan.current.bytes);
-    const int length = RecordLengthOfFile(bytes);
+    // Why the record length could not be checked, when it could not.
+    const std::string unchecked =
+        (plan.current.missing ? "no menu" : "a menu too short to show its record length") +
+        std::string(": whether it reads ") + RecordsText(RecordLengthOfFile(bytes)) +
+        " could not be checked";
     if (!profile.problem.empty()) {
       plan.notice = "The phone's profile " + profile.file.string() +
                     " could not be used: " + profile.problem + "\n" +
                     (plan.dialect ? "The menu was checked against the menu on the phone (" +
                                         RecordsText(plan.dialect->recordLength) +
                                         "), not against the kinds of the phone's model"
-                                  : "The phone has no menu either: whether it reads " +
-                                        RecordsText(length) + " could not be checked");
+                                  : "The phone has " + unchecked);
     } else if (!plan.dialect) {
       plan.notice = "The phone has no profile" +
                     (profile.file.empty() ? std::string() : " (" + profile.file.string() + ")") +
-                    " and no menu: whether it reads " + RecordsText(length) +
-                    " could not be checked";
+                    " and " + unchecked;
     }
   }
   if (plan.dialect)
-    if (auto problem = MenuProblemForPhone(bytes, what, &*plan.dialect))
+    if (auto problem = MenuProblemForPhone(bytes, what, &*plan.dialect)) {
       plan.refusal = *problem + std::string(kNothingSent);
+      // A refusal by the phone's own menu says why the profile was not asked.
+      if (plan.notice) *plan.refusal += "\n" + *plan.notice;
+    }
   return plan;
 }
 

@@ -830,7 +830,12 @@ TEST_F(CliPhone, PushWithoutAUsableProfileGoesByThePhonesMenu) {
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err, Demo("mma_ucp_22") +
                              " has 22-byte records, but the menu on the phone has 36-byte "
-                             "records; nothing was sent to the phone\n");
+                             "records; nothing was sent to the phone\nThe phone's profile " +
+                             profile.string() +
+                             " could not be used: Invalid profile formatting\nThe menu was "
+                             "checked against the menu on the phone (36-byte records), not "
+                             "against the kinds of the phone's model\n");
+
   EXPECT_EQ(Slurp(phone_ / "fs/a/mobile/system/mma_ucp"), phoneMenu);
   Result checked = Phone("--profiles-dir " + Path("broken").string() + " push " + EditedMenu());
   EXPECT_EQ(checked.code, 0) << checked.err;

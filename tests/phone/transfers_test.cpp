@@ -29,7 +29,9 @@ class Faulty : public VirtualPhone {
     const int closed = VirtualPhone::File_Close();
     return closeFailsAfterStoring ? kFailure : closed;
   }
+  bool failWrites = false;
   int File_Write(const std::uint8_t* b, int size) override {
+    if (failWrites) return kFailure;
     if (!garbleWrites || size == 0) return VirtualPhone::File_Write(b, size);
     std::vector<std::uint8_t> changed(b, b + size);
     changed[0] ^= 0xFF;
@@ -366,6 +368,15 @@ TEST(UploadMenu, AFailedWriteSaysWhatThePhoneHoldsNow) {
       damaged.backup.filename().string()))
       << damaged.problem;
   EXPECT_EQ(ReadFile(damaged.backup), Bytes("menu bytes"));
+
+  // A phone that had no menu still has none.
+  h.api.closeFailsAfterStoring = false;
+  h.api.failWrites = true;
+  fs::remove(folder.Local("/a/mobile/system/mma_ucp"));
+  MenuUpload none = UploadMenu(h.transfers, h.work / "mma_temp", menu, h.work / "b", label);
+  EXPECT_EQ(none.result, MenuUpload::NotSent);
+  EXPECT_EQ(none.problem,
+            "Error writing file\nThe phone E398 did not take the menu; it still has none");
 }
 
 TEST(RetrievePictureList, ListsGifsOfEveryVolumeButB) {

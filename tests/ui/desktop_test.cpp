@@ -486,6 +486,12 @@ void DesktopTest::questionsHaveMnemonicsAndEscapeTakesTheSafeChoice() {
   answer(Qt::Key_Escape);
   QCOMPARE(prompts.Choose(nullptr, question, {QStringLiteral("Create"), QStringLiteral("Not now")}),
            1);
+  // Enter takes the first choice, and the safe one when the question warns.
+  const QStringList write = {QStringLiteral("Write"), QStringLiteral("Cancel")};
+  answer(Qt::Key_Return);
+  QCOMPARE(prompts.Choose(nullptr, question, write), 0);
+  answer(Qt::Key_Return);
+  QCOMPARE(prompts.Choose(nullptr, {"Write anyway?", "", MessageIcon::Warning}, write), 1);
 }
 
 QTEST_MAIN(DesktopTest)

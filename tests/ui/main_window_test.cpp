@@ -745,6 +745,62 @@ void MainWindowTest::saveToPhoneWithoutAUsableProfileAndWhenItFails() {
     ws.Plug();
   }
   {
+    // Pulled out and back in (or another phone of the same model and firmware in its place)
+    // while the question is open: its menu may be another one now, which the backup read
+    // before the question does not hold. Nothing is written; what the arrival had to say
+    // (here: no profile for it) waits until the question is answered.
+    const fs::path profile = ws.Dir() / "Profiles" / "R3443H1.prf";
+    const std::string profileText = Slurp(profile);
+    Harness h(ws);
+    h.Show();
+    const std::size_t kept = backups();
+    h.window->OpenPath(Demo("menus/mma_ucp_36"));
+    DeleteTools(*h.window);
+    h.prompts.choices = {0, 1};  // Write; then "Not now" to creating the profile
+    fs::remove(profile);
+    h.prompts.whileChoosing = [&] {
+      h.prompts.whileChoosing = nullptr;
+      ws.Unplug();
+      h.window->Phone().Poll();
+      ws.Plug();
+      h.window->Phone().Poll();
+      QCOMPARE(h.prompts.shown.size(), std::size_t(1));  // nothing shown over the question
+    };
+    h.prompts.shown.clear();
+    h.window->PhoneSaveExecute();
+    std::vector<std::string> kinds;
+    for (const auto& shown : h.prompts.shown) kinds.push_back(shown.kind);
+    QCOMPARE(kinds, (std::vector<std::string>{"choose", "show", "choose", "show"}));
+    QCOMPARE(h.prompts.shown[1].text,
+             std::string("Profile not found. Default profile will be applied"));
+    QCOMPARE(h.prompts.shown.back().text,
+             std::string("The phone was disconnected while the question was open; nothing was "
+                         "sent to the phone"));
+    QCOMPARE(backups(), kept);
+    Spit(profile, profileText);
+  }
+  {
+    // The result line goes with the menu it was about, and when another write starts.
+    Harness h(ws);
+    h.Show();
+    h.window->OpenPath(Demo("menus/mma_ucp_36"));
+    DeleteTools(*h.window);
+    h.prompts.choices = {0};
+    h.window->PhoneSaveExecute();
+    QVERIFY(!h.window->Messages().Text().isEmpty());
+    h.window->OpenPath(Demo("menus/mma_ucp_22"));
+    QVERIFY(h.window->Messages().Text().isEmpty());
+    h.window->OpenPath(Demo("menus/mma_ucp_36"));
+    h.prompts.choices = {0};
+    h.window->PhoneSaveExecute();  // the phone's menu back as it was
+    QVERIFY(!h.window->Messages().Text().isEmpty());
+    h.Find<QRadioButton>("RadioButton1")->click();  // 22-byte records: refused by the phone's
+    h.prompts.shown.clear();                        // profile
+    h.window->PhoneSaveExecute();
+    QCOMPARE(h.prompts.Texts().size(), std::size_t(1));
+    QVERIFY(h.window->Messages().Text().isEmpty());
+  }
+  {
     // The phone's own menu, opened from it, edited and written back: the phone holds it now.
     Harness h(ws);
     h.Show();

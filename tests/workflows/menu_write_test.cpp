@@ -27,6 +27,7 @@ using test::MenuFile;
 const Bytes kMenu36 = MenuFile(36, {{0, 9, 255, 255, 0, 0x41, "WebAccess"}});
 const Bytes kMenu22 = MenuFile(22, {{0, 9, 255, 255, 0, 0x41, "WebAccess"}});
 const Bytes kGames36 = MenuFile(36, {{0, 9, 255, 255, 0, 0x41, "Games"}});
+const Bytes kStub(30, 0xAB);  // a phone menu too short to show anything
 
 // The fixture's phone (firmware X1) with its menu, its profile folder and a work folder.
 struct Phone {
@@ -96,17 +97,24 @@ TEST(MenuWrite, TheMenuIsCheckedAgainstTheProfileElseThePhonesOwnMenu) {
       {"no profile, same length", nullptr, &kMenu22, &kMenu22, "", "", 22},
       {"broken profile: the phone's menu", kBrokenProfile, &kMenu36, &kMenu22,
        "The menu has 22-byte records, but the menu on the phone has 36-byte records; nothing was "
-       "sent to the phone",
+       "sent to the phone\n" +
+           noUse +
+           "Invalid profile formatting\nThe menu was checked against the menu on the phone "
+           "(36-byte records), not against the kinds of the phone's model",
        noUse + "Invalid profile formatting\nThe menu was checked against the menu on the phone "
                "(36-byte records), not against the kinds of the phone's model",
        36},
       {"broken profile, no menu", kBrokenProfile, nullptr, &kMenu22, "",
-       noUse + "Invalid profile formatting\nThe phone has no menu either: whether it reads "
+       noUse + "Invalid profile formatting\nThe phone has no menu: whether it reads "
                "22-byte records could not be checked",
        std::nullopt},
       {"nothing to check against", nullptr, nullptr, &kMenu22, "",
        "The phone has no profile (PROFILE) and no menu: whether it reads 22-byte records could "
        "not be checked",
+       std::nullopt},
+      {"a phone menu too short to tell", nullptr, &kStub, &kMenu22, "",
+       "The phone has no profile (PROFILE) and a menu too short to show its record length: "
+       "whether it reads 22-byte records could not be checked",
        std::nullopt},
   };
   for (const Case& c : cases) {
@@ -122,7 +130,7 @@ TEST(MenuWrite, TheMenuIsCheckedAgainstTheProfileElseThePhonesOwnMenu) {
       return text;
     };
     const MenuWritePlan plan = p.Prepare(*c.sent);
-    EXPECT_EQ(plan.refusal.value_or(""), c.refusal) << c.name;
+    EXPECT_EQ(plan.refusal.value_or(""), named(c.refusal)) << c.name;
     EXPECT_EQ(plan.notice.value_or(""), named(c.notice)) << c.name;
     EXPECT_EQ(plan.dialect ? std::optional(plan.dialect->recordLength) : std::nullopt,
               c.checkedLength)
@@ -147,6 +155,11 @@ TEST(MenuWrite, RefusalsBeforeAnythingIsSent) {
   EXPECT_EQ(garbage.refusal.value_or(""),
             "The menu: mma_ucp is damaged: the file is too short to hold a menu; nothing was sent "
             "to the phone");
+  Bytes large = kMenu36;
+  large.resize(70000);
+  EXPECT_EQ(p.Prepare(large).refusal.value_or(""),
+            "The menu is 70000 bytes long, more than the 65,535 bytes a transfer carries; nothing "
+            "was sent to the phone");
   EXPECT_TRUE(p.progress.events.empty());  // the phone was not asked anything
 
   const MenuWritePlan unread = p.Prepare(kMenu36);
