@@ -1,6 +1,6 @@
 #include "message_bar.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -20,8 +20,11 @@ class WrappedText : public QLabel {
   using QLabel::QLabel;
   bool hasHeightForWidth() const override { return false; }
   QSize sizeHint() const override { return {QLabel::sizeHint().width(), LinesHeight()}; }
+  // A wrapped label would not be narrower than its longest word (a backup's path): at a large
+  // scale that widens the window's controls beyond the screen. A word longer than the room
+  // is cut instead; the whole text is in the tooltip and can be selected.
   QSize minimumSizeHint() const override {
-    return {QLabel::minimumSizeHint().width(), LinesHeight()};
+    return {fontMetrics().averageCharWidth() * 12, LinesHeight()};
   }
   // Asks the layout again when the text or the width changes the number of lines.
   void Fit() {
@@ -47,8 +50,10 @@ MessageBar::MessageBar(QWidget* parent) : QFrame(parent) {
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::AlternateBase);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(8, 4, 4, 4);
+  // The text takes the whole width beside the icon; what to do next goes below it, so a
+  // narrow window still gives the text room.
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(8, 4, 4, 4);
   icon_ = new QLabel(this);
   const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
   icon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(size, size));
@@ -74,10 +79,11 @@ MessageBar::MessageBar(QWidget* parent) : QFrame(parent) {
     Dismiss();
     Q_EMIT Closed();
   });
-  row->addWidget(icon_, 0, Qt::AlignTop);
-  row->addWidget(text_, 1);
-  row->addWidget(action_, 0, Qt::AlignVCenter);
-  row->addWidget(close_, 0, Qt::AlignTop);
+  grid->addWidget(icon_, 0, 0, Qt::AlignTop);
+  grid->addWidget(text_, 0, 1);
+  grid->addWidget(close_, 0, 2, Qt::AlignTop);
+  grid->addWidget(action_, 1, 1, Qt::AlignRight);
+  grid->setColumnStretch(1, 1);
   hide();
 }
 

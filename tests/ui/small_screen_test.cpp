@@ -6,9 +6,13 @@
 #include <QDockWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include "item_properties_dialog.h"
+#include "message_bar.h"
+#include "open_menu.h"
 #include "ui/ui_fixture.h"
 
 using namespace trellune;
@@ -52,6 +56,7 @@ class SmallScreenTest : public QObject {
   void initTestCase() { QCOMPARE(Available().size(), QSize(512, 384)); }
   void windowFitsOpenedAndRestored();
   void dialogsFit();
+  void resultLineFits();
 };
 
 void SmallScreenTest::windowFitsOpenedAndRestored() {
@@ -120,6 +125,26 @@ void SmallScreenTest::dialogsFit() {
   QVERIFY(comparison);
   check(*comparison, {QStringLiteral("CompareClose")});
   QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+}
+
+// The line above the tree that tells a write's result, with its long backup path and its
+// button, wraps within the tree's column: the controls do not start to scroll sideways.
+void SmallScreenTest::resultLineFits() {
+  Workspace ws("small_result");
+  Harness h(ws);
+  h.Show();
+  h.window->OpenPath(Demo("menus/mma_ucp_36"));
+  auto* scroller = h.Find<QScrollArea>("CentralScroller");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const bool scrolledBefore = scroller->horizontalScrollBar()->isVisible();
+  MenuEditor& editor = h.window->Editor();
+  h.window->Menu().Step(QStringLiteral("Delete item"),
+                        [&] { editor.Delete(editor.Tree().NodeAt(19)); });
+  h.prompts.choices = {0};
+  h.window->PhoneSaveExecute();
+  QVERIFY(h.window->Messages().isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCOMPARE(scroller->horizontalScrollBar()->isVisible(), scrolledBefore);
 }
 
 QTEST_MAIN(SmallScreenTest)
