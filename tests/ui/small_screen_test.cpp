@@ -143,8 +143,8 @@ void SmallScreenTest::resultLineFits() {
   h.prompts.choices = {0};
   h.window->PhoneSaveExecute();
   QVERIFY(h.window->Messages().isVisible());
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  QCOMPARE(scroller->horizontalScrollBar()->isVisible(), scrolledBefore);
+  // Once the layouts have settled.
+  QTRY_COMPARE(scroller->horizontalScrollBar()->isVisible(), scrolledBefore);
 }
 
 QTEST_MAIN(SmallScreenTest)
