@@ -7,10 +7,11 @@
 //
 // Input: 16 control bytes, then the bytes of an mma_ucp.
 //   control[0]      bit 0: "Save all data" on; bit 1: read again with a narrower kind list
-//                   (the edits then run on that menu); bit 2: the JSON form exported,
-//                   imported and exported again (the dearest check: half the inputs keep
-//                   the run above 1,000 inputs a second); bits 5..7: the number of edits (at
-//                   most 4, each checked in full: a few keep one input cheap)
+//                   (the edits then run on that menu); bits 2 and 3 both: the JSON form
+//                   exported, imported and exported again (the dearest check, a quarter of
+//                   the inputs); bit 4: the menu compared with none; the checks left to some
+//                   inputs keep the run above 1,000 inputs a second; bits 5..7: the number of
+//                   edits (at most 4, each checked in full: a few keep one input cheap)
 //   control[1..2]   the narrower list: which kind of the menu it leaves out (none from 128
 //                   up), and which other kinds it offers
 //   control[3]      the language asked for besides every language 0..48
@@ -278,7 +279,7 @@ void CheckJson(const MenuDocument& doc, const std::optional<std::vector<std::uin
         "an imported menu writes other bytes than its original");
 }
 
-void CheckMenu(const MenuDocument& doc, std::uint8_t language, bool json) {
+void CheckMenu(const MenuDocument& doc, std::uint8_t language, bool json, bool againstNothing) {
   Check(NumberingProblem(doc).empty(), "the numbering does not hold");
   std::size_t position = 0;
   doc.Tree.ForEach([&](MenuNode& node) { CheckItem(doc, node, position++, language); });
@@ -289,13 +290,15 @@ void CheckMenu(const MenuDocument& doc, std::uint8_t language, bool json) {
   // Compared with itself and with nothing (a copy is compared through the JSON form below).
   Check(Compare(doc, doc).empty(), "a menu differs from itself");
   Check(DescribeCounts(CountDifferences({})) == "no differences", "no differences described");
-  const MenuDocument nothing;
-  const int mainItems = int(doc.Tree.Count()) - int(kFirstMainPosition);
-  const DifferenceCounts added = CountDifferences(Compare(nothing, doc));
-  const DifferenceCounts removed = CountDifferences(Compare(doc, nothing));
-  Check(added.added == mainItems && added.removed == 0 && removed.removed == mainItems &&
-            removed.added == 0,
-        "a menu compared with none does not add or remove every main item");
+  if (againstNothing) {
+    const MenuDocument nothing;
+    const int mainItems = int(doc.Tree.Count()) - int(kFirstMainPosition);
+    const DifferenceCounts added = CountDifferences(Compare(nothing, doc));
+    const DifferenceCounts removed = CountDifferences(Compare(doc, nothing));
+    Check(added.added == mainItems && added.removed == 0 && removed.removed == mainItems &&
+              removed.added == 0,
+          "a menu compared with none does not add or remove every main item");
+  }
 
   const auto written = CheckWritten(doc);
   if (json) CheckJson(doc, written);
@@ -704,7 +707,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Edit(editor, mirror, control[4 + 3 * i], control[5 + 3 * i], control[6 + 3 * i]);
   editor.RemoveListener(&mirror);
   const MenuDocument& edited = editor.Document();
-  CheckMenu(edited, control[3], control[0] & 4);
+  CheckMenu(edited, control[3], (control[0] & 0x0C) == 0x0C, control[0] & 0x10);
   if (!edits) return 0;
 
   // The edited menu compared with the one read, as the compare window and `diff` show it.
