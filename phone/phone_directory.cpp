@@ -216,17 +216,28 @@ bool PhoneDirectory::CountRestart(std::string& why) const {
   return true;
 }
 
-std::optional<std::string> PhoneDirectory::UsbMode(std::string& why) const {
+std::optional<std::string> PhoneDirectory::OwnFileText(const std::string& name,
+                                                        std::string& why) const {
   std::optional<std::vector<std::uint8_t>> bytes;
   try {
-    bytes = ReadOwnFile(dir_ / "usb-mode", kOwnFileLimit);
+    bytes = ReadOwnFile(dir_ / name, kOwnFileLimit);
   } catch (const FileError& e) {
     why = e.what();
     return std::nullopt;
   }
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+std::optional<std::string> PhoneDirectory::UsbMode(std::string& why) const {
+  const std::optional<std::string> text = OwnFileText("usb-mode", why);
+  if (!text) return std::nullopt;
   std::string word;
-  if (bytes) std::istringstream(std::string(bytes->begin(), bytes->end())) >> word;
+  std::istringstream(*text) >> word;
   return word;
+}
+
+std::optional<std::string> PhoneDirectory::UsbBehaviour(std::string& why) const {
+  return OwnFileText("usb-behaviour", why);
 }
 
 }  // namespace trellune::phone

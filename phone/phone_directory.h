@@ -59,8 +59,14 @@ class PhoneDirectory {
   // The word in DIR/usb-mode ("modem"), empty without the file; nullopt, with `why`, when it
   // cannot be read.
   std::optional<std::string> UsbMode(std::string& why) const;
+  // The text of DIR/usb-behaviour, empty without the file; nullopt, with `why`, when it
+  // cannot be read.
+  std::optional<std::string> UsbBehaviour(std::string& why) const;
 
  private:
+  // One of the folder's own small files as text, empty when there is none.
+  std::optional<std::string> OwnFileText(const std::string& name, std::string& why) const;
+
   std::filesystem::path dir_;
   std::map<std::string, long> faults_;  // remaining failures; -1 = always
 };

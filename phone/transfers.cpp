@@ -30,6 +30,14 @@ void RemoveCopy(const fs::path& path) {
   if (!ec && (fs::is_regular_file(st) || fs::is_symlink(st))) fs::remove(path, ec);
 }
 
+// A list that ended before the count its phone announced (some phones announce one file
+// more than they list) leaves empty entries at its end: they are no files.
+void DropEmptyEntries(std::vector<P2kFileEntry>& list, std::size_t from) {
+  std::erase_if(list, [&, i = std::size_t(0)](const P2kFileEntry& e) mutable {
+    return i++ >= from && e.FilePath[0] == 0;
+  });
+}
+
 const P2kFileEntry* FindEntry(const std::vector<P2kFileEntry>& list,
                               std::initializer_list<const char*> paths) {
   for (const P2kFileEntry& e : list)
@@ -112,6 +120,7 @@ TransferResult PhoneTransfers::ListVolumeA(std::vector<P2kFileEntry>& list) {
   auto onProgress = [this](int a, int done, int total) { OnListProgress(a, done, total); };
   if (api_.File_ListEx(list.data(), count, onProgress) == kFailure)
     return Fail("Error getting file list");
+  DropEmptyEntries(list, 0);
   return {};
 }
 
@@ -261,6 +270,7 @@ TransferResult PhoneTransfers::RetrievePictureList() {
       session_.PictureList.resize(from);
       skip(volume);
     }
+    DropEmptyEntries(session_.PictureList, from);
   }
   progress_.Close();
   return {failed, !session_.PhoneConnected};

@@ -113,7 +113,7 @@ std::optional<Reply> P2kProtocol::Command(std::uint16_t code, std::span<const st
       std::string why;
       std::optional<Reply> reply = DecodeReply(bytes, count, why);
       if (!reply) return Fail(why);
-      if (reply->id == (id | 0x8000)) return reply;
+      if (AnswersCommand(reply->id, id)) return reply;
       // A late reply to a command whose caller gave up: not this command's.
     }
     if (waited >= kReplyTimeLimitMs)

@@ -8,7 +8,8 @@
 // than 2 bytes come back: 0-1 the number of packets waiting, 2-3 their size. They are then
 // read with control IN (0xC1, bRequest 0x01, wValue 1, 2 x count + size + 4 bytes), where
 // the first packet starts after a header of 2 x count + 4 bytes; for one packet:
-//   6-7 the command's packet id with bit 15 set   8 the result in its high nibble
+//   6-7 the command's packet id with bit 15 set (bits 12-14 are not the phone's to keep:
+//       only the low 12 bits are compared)   8 the result in its high nibble
 //   (0x8 data follows, 0x6 success, anything else a failure)   10-11 the payload length
 //   14.. the payload
 // Only the command codes of kAllowedCommands are ever sent: the codes that would flash the
@@ -36,7 +37,7 @@ bool IsAllowedCommand(std::uint16_t code);
 
 // File access sub-commands: the first argument (u32) of kFileCommand.
 enum FileOperation : std::uint32_t {
-  kFileOpen = 0x00,     // attribute u32, the 8-bit path
+  kFileOpen = 0x00,     // attribute u32, the 8-bit path (no terminator)
   kFileRead = 0x01,     // length u32 (at most kMaxChunk); the data is the payload
   kFileWrite = 0x02,    // length u32 (at most kMaxChunk), the data
   kFileSeek = 0x03,     // offset u32, whence u8 (0: from the start)
@@ -44,10 +45,15 @@ enum FileOperation : std::uint32_t {
   kFileCount = 0x07,    // a 16-bit path, 0xFFFE between folder and pattern; u16 count
   kFileList = 0x08,     // how many u8; u16 count, then the records from payload byte 4
   kFileVolumes = 0x0A,  // the volume letters as 16-bit characters, 0xFE between them
+  kFileFreeSpace = 0x0B,  // the volume ("/a") as 16-bit characters; asked before a count
 };
 
 constexpr std::size_t kMaxChunk = 0x400;         // one file read or write
-constexpr std::size_t kListRecordSize = 268;     // one record of a file list
+// One record of a file list: the 8-bit path, zero-padded, then attribute u16, owner u16 and
+// size u32. Most phones send 268 bytes; others 264 or 272, so a reader takes the size from
+// each reply (its payload after the 4 header bytes, divided by the records it announces).
+constexpr std::size_t kListRecordSize = 268;
+constexpr std::size_t kListRecordTail = 8;  // attribute, owner, size
 constexpr std::size_t kReplyPayloadAt = 14;      // in the reply of one packet
 constexpr std::size_t kMaxReplyPacket = 0x4000;  // a larger announced reply is refused
 constexpr int kReplyTimeLimitMs = 5000;
@@ -55,6 +61,11 @@ constexpr int kReplyPollPauseMs = 5;
 
 constexpr std::uint8_t kResultData = 0x8;
 constexpr std::uint8_t kResultSuccess = 0x6;
+
+// Whether a reply's packet id answers the command sent with `id`.
+constexpr bool AnswersCommand(std::uint16_t replyId, std::uint16_t id) {
+  return (replyId & 0x8000) != 0 && (replyId & 0x0FFF) == (id & 0x0FFF);
+}
 
 struct Reply {
   std::uint16_t id = 0;     // with bit 15 set

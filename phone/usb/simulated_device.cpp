@@ -1,6 +1,7 @@
 #include "simulated_device.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "p2k_api.h"
 #include "p2k_protocol.h"
@@ -29,12 +30,74 @@ std::string PathOf16(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 }  // namespace
 
+std::optional<DeviceBehaviour> DeviceBehaviour::Parse(const std::string& text, std::string& why) {
+  DeviceBehaviour b;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word)) continue;
+    const auto bad = [&](const std::string& what) {
+      why = "usb-behaviour, line " + std::to_string(number) + ": " + what;
+      return std::nullopt;
+    };
+    long value = 0;
+    const bool numbered = word == "list-record-size" || word == "interface";
+    if (numbered && !(words >> value)) return bad(word + " needs a number");
+    if (word == "strict-reads") {
+      b.strictReads = true;
+    } else if (word == "count-one-too-many") {
+      b.countOneTooMany = true;
+    } else if (word == "file-left-open") {
+      b.fileLeftOpen = true;
+    } else if (word == "short-poll") {
+      b.shortPoll = true;
+    } else if (word == "list-record-size") {
+      if (value < long(kListRecordTail) + 9 || value > 1024)
+        return bad("a list record holds " + std::to_string(kListRecordTail + 9) +
+                   " to 1024 bytes");
+      b.listRecordSize = std::size_t(value);
+    } else if (word == "interface") {
+      if (value < 0 || value > 255) return bad("an interface number is 0 to 255");
+      b.interfaceNumber = std::uint16_t(value);
+    } else {
+      return bad("no such behaviour \"" + word + "\"");
+    }
+    if (std::string extra; words >> extra) return bad("\"" + extra + "\" is one word too many");
+  }
+  return b;
+}
+
+std::string DeviceBehaviour::Describe() const {
+  const DeviceBehaviour standard;
+  std::string text;
+  if (strictReads) text += "strict-reads\n";
+  if (listRecordSize != standard.listRecordSize)
+    text += "list-record-size " + std::to_string(listRecordSize) + "\n";
+  if (countOneTooMany) text += "count-one-too-many\n";
+  if (fileLeftOpen) text += "file-left-open\n";
+  if (interfaceNumber != standard.interfaceNumber)
+    text += "interface " + std::to_string(interfaceNumber) + "\n";
+  if (shortPoll) text += "short-poll\n";
+  return text;
+}
+
 SimulatedPhoneDevice::SimulatedPhoneDevice(fs::path dir) : dir_(std::move(dir)) {}
 
 bool SimulatedPhoneDevice::Start(std::string& why) {
   // The folder's own files must be readable, or the phone would not behave as it was told.
   if (why = dir_.LoadFaults(); !why.empty()) return false;
   if (!dir_.UsbMode(why)) return false;
+  const std::optional<std::string> switches = dir_.UsbBehaviour(why);
+  if (!switches) return false;
+  if (!switches->empty()) {
+    std::optional<DeviceBehaviour> parsed = DeviceBehaviour::Parse(*switches, why);
+    if (!parsed) return false;
+    behaviour = *parsed;
+  }
+  heldOpen_ = behaviour.fileLeftOpen;
   if (dir_.Fault("P2K_Init")) {
     why = "USB cannot be used (injected fault)";
     return false;
@@ -63,13 +126,13 @@ std::optional<std::uint16_t> SimulatedPhoneDevice::Open(std::string& why) {
   }
   open_ = true;
   replies_.clear();
-  return kInterface;
+  return behaviour.interfaceNumber;
 }
 
 void SimulatedPhoneDevice::Close() {
+  // Releasing the interface closes nothing on the phone: an open file stays open.
   open_ = false;
   replies_.clear();
-  file_.reset();
 }
 
 bool SimulatedPhoneDevice::SendModeSwitch(std::string& why) {
@@ -93,8 +156,8 @@ int SimulatedPhoneDevice::ControlOut(const ControlRequest& r, const std::uint8_t
                                      std::size_t size) {
   if (!Transfer()) return -1;
   // Anything but a well-formed command packet stalls.
-  if (r.requestType != 0x41 || r.request != 0x02 || r.value != 0 || r.index != kInterface ||
-      size < 8)
+  if (r.requestType != 0x41 || r.request != 0x02 || r.value != 0 ||
+      r.index != behaviour.interfaceNumber || size < 8)
     return -1;
   const std::vector<std::uint8_t> packet(data, data + size);
   if (GetU16(packet, 4) != size - 8 || GetU16(packet, 6) != 0) return -1;
@@ -128,15 +191,19 @@ int SimulatedPhoneDevice::ControlOut(const ControlRequest& r, const std::uint8_t
   for (; misbehave.wrongIdReplies > 0; --misbehave.wrongIdReplies)
     replies_.push_back(
         encode(std::uint16_t(((id + 0x0FFF) & 0x0FFF) | 0x8000), kResultFailure, {}));
-  replies_.push_back(encode(id | 0x8000, result, payload));
+  if (misbehave.listReplyPadding && code == kFileCommand && packet.size() >= 12 &&
+      GetU32(packet, 8) == kFileList && !payload.empty())
+    payload.resize(payload.size() + misbehave.listReplyPadding);
+  replies_.push_back(encode(std::uint16_t(id | 0x8000 | misbehave.replyIdBits), result, payload));
   return int(size);
 }
 
 int SimulatedPhoneDevice::ControlIn(const ControlRequest& r, std::uint8_t* data, std::size_t size) {
   if (!Transfer()) return -1;
-  if (r.requestType != 0xC1 || r.index != kInterface) return -1;
+  if (r.requestType != 0xC1 || r.index != behaviour.interfaceNumber) return -1;
   if (r.request == 0x00 && r.value == 0) {
-    // The poll: two zero bytes while nothing waits, else the count and the size.
+    // The poll: two zero bytes while nothing waits, else the count and the size (and four
+    // bytes of nothing on most phones).
     if (replies_.empty() || misbehave.neverAnswer || size < 8) {
       std::fill_n(data, std::min<std::size_t>(size, 2), 0);
       return int(std::min<std::size_t>(size, 2));
@@ -149,8 +216,9 @@ int SimulatedPhoneDevice::ControlIn(const ControlRequest& r, std::uint8_t* data,
     }
     const std::uint8_t status[8] = {
         0, 1, std::uint8_t(packetSize >> 8), std::uint8_t(packetSize), 0, 0, 0, 0};
-    std::copy_n(status, 8, data);
-    return 8;
+    const std::size_t length = behaviour.shortPoll ? 4 : 8;
+    std::copy_n(status, length, data);
+    return int(length);
   }
   if (r.request == 0x01 && r.value == 1) {
     if (replies_.empty()) return -1;
@@ -195,6 +263,8 @@ std::vector<std::uint8_t> SimulatedPhoneDevice::Answer(std::uint16_t code,
       }
       open_ = false;  // it leaves the bus at once, without a reply
       restartProbes_ = 1;
+      file_.reset();  // and comes back with no file open
+      heldOpen_ = false;
       return {};
     case kFileCommand:
       return AnswerFile(args, result);
@@ -225,6 +295,14 @@ std::vector<std::uint8_t> SimulatedPhoneDevice::AnswerFile(const std::vector<std
       result = kResultData;
       return payload;
     }
+    case kFileFreeSpace: {
+      if (args.size() != 8 || PathOf16(args, 4).size() != 2) return fail();
+      const std::string volume = PathOf16(args, 4);
+      if (volume[0] != '/' || !dir_.HasVolume(volume[1])) return fail();
+      PutU32(payload, 0x00100000);  // a megabyte free, whatever the folder's disk has
+      result = kResultData;
+      return payload;
+    }
     case kFileCount: {
       listing_.clear();
       listAt_ = 0;
@@ -236,31 +314,35 @@ std::vector<std::uint8_t> SimulatedPhoneDevice::AnswerFile(const std::vector<std
       auto files = dir_.List(search);
       if (!files) return fail();
       listing_ = std::move(*files);
-      PutU16(payload, std::uint16_t(std::min<std::size_t>(listing_.size(), 0xFFFF)));
+      const std::size_t announced = listing_.size() + (behaviour.countOneTooMany ? 1 : 0);
+      PutU16(payload, std::uint16_t(std::min<std::size_t>(announced, 0xFFFF)));
       result = kResultData;
       return payload;
     }
     case kFileList: {
       if (dir_.Fault("File_ListEx") || args.size() != 5) return fail();
       const std::size_t n = std::min<std::size_t>(args[4], listing_.size() - listAt_);
+      result = kResultData;
+      if (n == 0 && behaviour.countOneTooMany) return {};  // not even a count
       PutU16(payload, std::uint16_t(n));
       PutU16(payload, 0);
+      const std::size_t size = behaviour.listRecordSize;
       for (std::size_t i = 0; i < n; ++i) {
         const ListedFile& f = listing_[listAt_++];
-        std::vector<std::uint8_t> record(kListRecordSize, 0);
-        std::copy_n(f.path.begin(), std::min(f.path.size(), kListRecordSize - 9), record.begin());
-        record[kListRecordSize - 4] = std::uint8_t(f.size >> 24);
-        record[kListRecordSize - 3] = std::uint8_t(f.size >> 16);
-        record[kListRecordSize - 2] = std::uint8_t(f.size >> 8);
-        record[kListRecordSize - 1] = std::uint8_t(f.size);
+        std::vector<std::uint8_t> record(size, 0);
+        std::copy_n(f.path.begin(), std::min(f.path.size(), size - kListRecordTail - 1),
+                    record.begin());
+        for (int b = 0; b < 4; ++b) record[size - 1 - b] = std::uint8_t(f.size >> (8 * b));
         payload.insert(payload.end(), record.begin(), record.end());
       }
-      result = kResultData;
       return payload;
     }
     case kFileOpen: {
-      if (dir_.Fault("File_Create") || args.size() < 9 || args.back() != 0) return fail();
-      const std::string path(args.begin() + 8, args.end() - 1);
+      if (dir_.Fault("File_Create") || args.size() < 9) return fail();
+      // A phone opens one file at a time.
+      if (behaviour.fileLeftOpen && HoldsOpenFile()) return fail();
+      const std::string path(args.begin() + 8, args.end());
+      if (path.find('\0') != std::string::npos) return fail();
       const std::optional<fs::path> local = dir_.LocalPath(path);
       if (!local || !dir_.HasVolume(path[1])) return fail();
       // A file that is not there yet is made by writing it; anything but a regular file of
@@ -282,6 +364,8 @@ std::vector<std::uint8_t> SimulatedPhoneDevice::AnswerFile(const std::vector<std
       if (dir_.Fault("File_Read") || !file_ || args.size() != 8) return fail();
       const std::size_t want = GetU32(args, 4);
       if (want > kMaxChunk) return fail();
+      if (behaviour.strictReads && (position_ >= content_.size() || want > content_.size() - position_))
+        return fail();
       const std::size_t from = std::min(position_, content_.size());
       const std::size_t n = std::min(want, content_.size() - from);
       payload.assign(content_.begin() + std::ptrdiff_t(from),
@@ -315,6 +399,7 @@ std::vector<std::uint8_t> SimulatedPhoneDevice::AnswerFile(const std::vector<std
       if (dir_.Fault("File_Close")) return fail();
       if (file_ && wrote_ && !dir_.Store(*file_, content_)) return fail();
       file_.reset();
+      heldOpen_ = false;
       content_.clear();
       return {};
     }

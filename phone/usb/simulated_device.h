@@ -3,12 +3,16 @@
 // backend runs, whole, without hardware. A folder holding the file "usb-mode" with the word
 // "modem" is a phone in modem mode until it is switched.
 //
-// Besides the folder's faults, tests can make the device misbehave at the protocol level.
+// Real phones differ in how they answer; each difference known is a switch of
+// DeviceBehaviour, set by tests or by the folder's file "usb-behaviour" (one switch a line,
+// docs/virtual-phone.md). Besides the folder's faults, tests can also make the device
+// misbehave at the protocol level.
 #pragma once
 
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "phone_directory.h"
@@ -23,14 +27,38 @@ struct DeviceMisbehaviour {
   int oversizedAnnouncements = 0;     // polls that announce a reply of 65,535 bytes
   bool neverAnswer = false;           // polls never announce a reply
   int transfersBeforeVanishing = -1;  // the device leaves the bus after this many transfers
+  std::uint16_t replyIdBits = 0;      // OR-ed into the id of every reply
+  std::size_t listReplyPadding = 0;   // zero bytes after the records of a file list reply
+};
+
+// How a phone answers where real phones differ.
+struct DeviceBehaviour {
+  // A read at or past the end of the file, or asking more than the file still holds, is
+  // refused.
+  bool strictReads = false;
+  std::size_t listRecordSize = 268;  // bytes of one file list record (264, 268, 272 seen)
+  // The count announces one file more than the list gives; the request for it is answered
+  // with result 0x8 (data) and no payload at all.
+  bool countOneTooMany = false;
+  // An earlier run left a file open; an open is refused while a file is open.
+  bool fileLeftOpen = false;
+  std::uint16_t interfaceNumber = 8;  // the command interface
+  bool shortPoll = false;             // the reply poll answers 4 bytes (count, size), not 8
+
+  // "strict-reads", "list-record-size N", "count-one-too-many", "file-left-open",
+  // "interface N", "short-poll", one a line; '#' starts a comment. nullopt, with `why`, for
+  // anything else.
+  static std::optional<DeviceBehaviour> Parse(const std::string& text, std::string& why);
+  // The switches that are not the default's, as Parse() reads them; empty for the default.
+  std::string Describe() const;
 };
 
 class SimulatedPhoneDevice : public UsbTransport {
  public:
-  static constexpr std::uint16_t kInterface = 8;
-
   explicit SimulatedPhoneDevice(std::filesystem::path dir);
 
+  // Read from the folder's "usb-behaviour" at Start() when there is one.
+  DeviceBehaviour behaviour;
   DeviceMisbehaviour misbehave;
   // Every command packet the device took, in order.
   std::vector<std::vector<std::uint8_t>> commands;
@@ -43,6 +71,9 @@ class SimulatedPhoneDevice : public UsbTransport {
                  std::size_t size) override;
   int ControlIn(const ControlRequest& request, std::uint8_t* data, std::size_t size) override;
   bool SendModeSwitch(std::string& why) override;
+
+  // Whether the phone holds a file open (one left by an earlier run included).
+  bool HoldsOpenFile() const { return heldOpen_ || file_.has_value(); }
 
  private:
   bool Present();
@@ -62,6 +93,7 @@ class SimulatedPhoneDevice : public UsbTransport {
   std::vector<std::uint8_t> content_;
   std::size_t position_ = 0;
   bool wrote_ = false;
+  bool heldOpen_ = false;  // the file an earlier run left open
   std::vector<ListedFile> listing_;
   std::size_t listAt_ = 0;
 };

@@ -6,7 +6,7 @@
 namespace trellune::phone::usb {
 namespace {
 
-constexpr int kListBatch = 8;           // file list records asked for at once
+constexpr int kListBatch = 3;           // file list records asked for at once
 constexpr int kSwitchWaitPolls = 20;    // 500 ms apart: the ten seconds a switch may take
 constexpr int kRestartGracePolls = 20;  // polls a restarting phone is given to leave
 
@@ -21,6 +21,8 @@ UsbPhone::UsbPhone(std::unique_ptr<UsbTransport> transport, Sleeper& sleeper)
     : transport_(std::move(transport)), sleeper_(sleeper), protocol_(*transport_, sleeper) {}
 
 UsbPhone::~UsbPhone() {
+  // Nothing is left open on the phone for the next program that talks to it.
+  if (open_ && fileOpen_ && !protocol_.TransferFailed()) File_Close();
   if (open_) transport_->Close();
 }
 
@@ -45,6 +47,11 @@ void UsbPhone::Disconnect() {
   open_ = false;
   fileOpen_ = false;
   listed_ = 0;
+  listingVolume_ = 0;
+  // The next phone on the cable has files of its own.
+  sizes_.clear();
+  listedVolumes_.clear();
+  unsized_.clear();
 }
 
 void UsbPhone::Poll() {
@@ -95,7 +102,7 @@ bool UsbPhone::SwitchToCommandMode(const std::function<void(const std::string&)>
   return false;
 }
 
-std::optional<Reply> UsbPhone::File(FileOperation operation, const std::vector<std::uint8_t>& args,
+std::optional<Reply> UsbPhone::Send(FileOperation operation, const std::vector<std::uint8_t>& args,
                                     const char* what) {
   if (!Connected()) {
     lastError_ = "no phone is connected";
@@ -106,10 +113,14 @@ std::optional<Reply> UsbPhone::File(FileOperation operation, const std::vector<s
   PutU32(command, operation);
   command.insert(command.end(), args.begin(), args.end());
   std::optional<Reply> reply = protocol_.Command(kFileCommand, command);
-  if (!reply) {
-    lastError_ = std::string(what) + ": " + protocol_.LastError();
-    return std::nullopt;
-  }
+  if (!reply) lastError_ = std::string(what) + ": " + protocol_.LastError();
+  return reply;
+}
+
+std::optional<Reply> UsbPhone::File(FileOperation operation, const std::vector<std::uint8_t>& args,
+                                    const char* what) {
+  std::optional<Reply> reply = Send(operation, args, what);
+  if (!reply) return std::nullopt;
   if (!reply->Succeeded()) {
     lastError_ = std::string(what) + ": the phone reported a failure (result " +
                  std::to_string(reply->result) + ")";
@@ -165,12 +176,41 @@ int UsbPhone::File_VolInfo(std::uint8_t* buffer, int size) {
   return 0;
 }
 
+void UsbPhone::CloseAfterFailure() {
+  if (!fileOpen_) return;
+  fileOpen_ = false;
+  if (protocol_.TransferFailed()) return;
+  const std::string why = lastError_;
+  Send(kFileClose, {}, "close");  // its own failure changes nothing
+  lastError_ = why;
+}
+
+std::optional<std::uint32_t> UsbPhone::KnownSize(const std::string& path) const {
+  if (unsized_.contains(path)) return std::nullopt;
+  if (const auto it = sizes_.find(path); it != sizes_.end()) return it->second;
+  if (path.size() > 2 && listedVolumes_.contains(path[1])) return 0;
+  return std::nullopt;
+}
+
+void UsbPhone::LookUpSizes(char volume) {
+  const std::string why = lastError_;
+  const int count = File_CountEx((std::string("/") + volume + "/*").c_str());
+  if (count > 0) ListRecords(count, nullptr);
+  lastError_ = why;
+}
+
 int UsbPhone::File_CountEx(const char* pattern) {
   listed_ = 0;
+  listingVolume_ = 0;
   // "/a/*.gif": the folder "/a/", 0xFFFE, the pattern "*.gif".
   const std::string p = pattern ? pattern : "";
   const std::size_t slash = p.rfind('/');
-  if (p.empty() || p[0] != '/' || slash == std::string::npos) return Fail("no such file pattern");
+  if (p.size() < 3 || p[0] != '/' || p[2] != '/' || slash == std::string::npos)
+    return Fail("no such file pattern");
+  // The phones expect the volume's free space to be asked first.
+  std::vector<std::uint8_t> volume;
+  PutUtf16(volume, p.substr(0, 2));
+  if (!Send(kFileFreeSpace, volume, "free space")) return kFailure;
   std::vector<std::uint8_t> args;
   PutUtf16(args, p.substr(0, slash + 1));
   PutU16(args, 0xFFFE);
@@ -180,37 +220,77 @@ int UsbPhone::File_CountEx(const char* pattern) {
   if (!reply) return kFailure;
   if (reply->payload.size() < 2) return Fail("file count: the phone's reply holds no count");
   listed_ = GetU16(reply->payload, 0);
+  if (p.size() == 4 && p[3] == '*') {
+    // A listing of the whole volume tells its files anew.
+    listingVolume_ = p[1];
+    listedVolumes_.erase(listingVolume_);
+    std::erase_if(sizes_, [&](const auto& entry) { return entry.first[1] == listingVolume_; });
+  }
   return listed_;
 }
 
-int UsbPhone::File_ListEx(P2kFileEntry* entries, int count, const ListProgressCallback& progress) {
-  if (count < 0) return Fail("no such list");
+int UsbPhone::ListRecords(int count, const std::function<void(const P2kFileEntry&)>& onRecord) {
   int filled = 0;
+  bool ended = false;
   while (filled < count) {
     const int want = std::min(kListBatch, count - filled);
     const std::optional<Reply> reply = File(kFileList, {std::uint8_t(want)}, "file list");
     if (!reply) return kFailure;
     const std::span<const std::uint8_t> payload = reply->payload;
+    // A reply with no records (even without its count) ends the list: some phones announce
+    // one file more than they list.
     const int n = GetU16(payload, 0);
-    if (n > want || payload.size() < 4 + std::size_t(n) * kListRecordSize)
-      return Fail("file list: the phone's reply does not hold the records it announces");
-    if (n == 0) break;  // the list ended early: the rest stay empty
+    if (n == 0) {
+      ended = true;
+      break;
+    }
+    if (n > want)
+      return Fail("file list: the phone sent " + std::to_string(n) + " records where " +
+                  std::to_string(want) + " were asked for");
+    const std::size_t bytes = payload.size() < 4 ? 0 : payload.size() - 4;
+    const std::size_t recordSize = bytes / std::size_t(n);
+    if (bytes % std::size_t(n) != 0 || recordSize < kListRecordTail + 1)
+      return Fail("file list: the phone's reply of " + std::to_string(payload.size()) +
+                  " bytes does not hold the " + std::to_string(n) + " records it announces");
     for (int i = 0; i < n; ++i) {
       const std::span<const std::uint8_t> record =
-          payload.subspan(4 + std::size_t(i) * kListRecordSize, kListRecordSize);
+          payload.subspan(4 + std::size_t(i) * recordSize, recordSize);
+      const auto pathEnd = std::find(record.begin(), record.end() - kListRecordTail, 0);
       P2kFileEntry entry;
       const std::size_t pathLength =
-          std::min(std::size_t(std::find(record.begin(), record.end() - 8, 0) - record.begin()),
-                   sizeof entry.FilePath - 1);
+          std::min(std::size_t(pathEnd - record.begin()), sizeof entry.FilePath - 1);
+      // Only a full path is a file of the list: anything else is a reply misread.
+      if (pathLength < 2 || record[0] != '/')
+        return Fail("file list: record " + std::to_string(filled + 1) +
+                    " of the phone's reply holds no file path");
       std::copy_n(record.begin(), pathLength, entry.FilePath);
       // The last 8 bytes: attribute u16, owner u16, size u32. The attribute is what a
       // file of the list is opened with.
-      entry.AttrLow = GetU16(record, kListRecordSize - 8);
-      entry.FileSize = GetU32(record, kListRecordSize - 4);
-      entries[filled++] = entry;
-      if (progress) progress(0, filled, count);
+      entry.AttrLow = GetU16(record, recordSize - 8);
+      entry.FileSize = GetU32(record, recordSize - 4);
+      sizes_[entry.Path()] = entry.FileSize;
+      unsized_.erase(entry.Path());
+      ++filled;
+      if (onRecord) onRecord(entry);
     }
   }
+  // A whole volume listed to its end: a file of it that was not listed is not there.
+  if (listingVolume_ && (ended || filled == listed_)) {
+    listedVolumes_.insert(listingVolume_);
+    std::erase_if(unsized_, [&](const std::string& path) { return path[1] == listingVolume_; });
+  }
+  return filled;
+}
+
+int UsbPhone::File_ListEx(P2kFileEntry* entries, int count, const ListProgressCallback& progress) {
+  if (count < 0) return Fail("no such list");
+  int filled = 0;
+  const int listed = ListRecords(count, [&](const P2kFileEntry& entry) {
+    entries[filled++] = entry;
+    if (progress) progress(0, filled, count);
+  });
+  if (listed == kFailure) return kFailure;
+  // The list ended early: the rest stay empty.
   for (int i = filled; i < count; ++i) {
     entries[i] = P2kFileEntry{};
     if (progress) progress(0, i + 1, count);
@@ -220,14 +300,28 @@ int UsbPhone::File_ListEx(P2kFileEntry* entries, int count, const ListProgressCa
 
 int UsbPhone::File_Create(const char* path, std::uint32_t attributes) {
   const std::string p = path ? path : "";
-  if (p.empty() || p.size() > 255) return Fail("no such file: " + p);
+  if (p.size() < 3 || p.size() > 255 || p[0] != '/' || p[2] != '/')
+    return Fail("no such file: " + p);
+  if (!Connected()) return Fail("no phone is connected");
   if (fileOpen_) File_Close();  // one file is open at a time
+  if (!KnownSize(p)) LookUpSizes(p[1]);
   std::vector<std::uint8_t> args;
   PutU32(args, attributes);
   args.insert(args.end(), p.begin(), p.end());
-  args.push_back(0);
-  if (!File(kFileOpen, args, "open")) return kFailure;
+  std::optional<Reply> reply = Send(kFileOpen, args, "open");
+  if (reply && !reply->Succeeded()) {
+    // The phone may still hold a file an earlier run left open.
+    Send(kFileClose, {}, "close");
+    reply = Send(kFileOpen, args, "open");
+  }
+  if (!reply) return kFailure;
+  if (!reply->Succeeded())
+    return Fail("open: the phone reported a failure (result " + std::to_string(reply->result) +
+                ")");
   fileOpen_ = true;
+  openPath_ = p;
+  openSize_ = KnownSize(p);
+  position_ = 0;
   written_ = 0;
   return 0;
 }
@@ -238,47 +332,75 @@ int UsbPhone::File_SetPointer(int offset, int origin) {
   std::vector<std::uint8_t> args;
   PutU32(args, std::uint32_t(offset));
   PutU8(args, std::uint8_t(origin));
-  return File(kFileSeek, args, "seek") ? 0 : kFailure;
+  if (!File(kFileSeek, args, "seek")) {
+    CloseAfterFailure();
+    return kFailure;
+  }
+  if (origin == 0)
+    position_ = std::size_t(offset);
+  else if (origin == 1 && position_)
+    position_ = *position_ + std::size_t(offset);
+  else if (origin == 2 && openSize_)
+    position_ = *openSize_ + std::size_t(offset);
+  else
+    position_.reset();
+  return 0;
 }
 
 int UsbPhone::File_Read(std::uint8_t* buffer, int size, int) {
   if (!fileOpen_) return Fail("no file is open");
   if (size < 0 || size > kMaxTransfer) return Fail("a read carries at most 65,535 bytes");
-  // The file is read to its end (up to one byte past the most one transfer carries), so a
-  // file too large for the interface fails whatever `size` asks for.
+  auto failed = [this](const std::string& why) {
+    if (!why.empty()) lastError_ = why;
+    CloseAfterFailure();
+    return kFailure;
+  };
+  if (!openSize_ || !position_)
+    return failed("read: the size of " + openPath_ +
+                  " is not known (no listing of the phone shows it)");
+  if (*openSize_ > std::uint32_t(kMaxTransfer))
+    return failed("the file is larger than the 65,535 bytes one transfer carries");
+  // Exactly what the file still holds, never a read at or past its end.
+  const std::size_t remaining = *openSize_ > *position_ ? *openSize_ - *position_ : 0;
+  const std::size_t wanted = std::min(std::size_t(size), remaining);
   std::size_t total = 0;
-  for (;;) {
-    const std::size_t want = total < std::size_t(size)
-                                 ? std::min(kMaxChunk, std::size_t(size) - total)
-                                 : std::min(kMaxChunk, std::size_t(kMaxTransfer) + 1 - total);
+  while (total < wanted) {
+    const std::size_t want = std::min(kMaxChunk, wanted - total);
     std::vector<std::uint8_t> args;
     PutU32(args, std::uint32_t(want));
     const std::optional<Reply> reply = File(kFileRead, args, "read");
-    if (!reply) return kFailure;
+    if (!reply) return failed({});
     const std::size_t got = reply->payload.size();
-    if (got > want) return Fail("read: the phone sent more than was asked for");
-    if (total < std::size_t(size)) std::copy_n(reply->payload.begin(), got, buffer + total);
+    if (got > want) return failed("read: the phone sent more than was asked for");
+    std::copy_n(reply->payload.begin(), got, buffer + total);
     total += got;
-    if (total > std::size_t(kMaxTransfer))
-      return Fail("the file is larger than the 65,535 bytes one transfer carries");
-    if (got < want) break;  // the end of the file
+    *position_ += got;
+    if (got < want) break;  // the file ends before its listing said: what came is all
   }
-  return int(std::min(total, std::size_t(size)));
+  return int(total);
 }
 
 int UsbPhone::File_Write(const std::uint8_t* buffer, int size) {
   if (!fileOpen_) return Fail("no file is open");
   if (size < 0 || written_ + std::size_t(size) > std::size_t(kMaxTransfer))
     return Fail("more than the 65,535 bytes one transfer carries");
+  // Once written to, the file's size is what the phone says in its next listing.
+  sizes_.erase(openPath_);
+  unsized_.insert(openPath_);
+  openSize_.reset();
   for (std::size_t at = 0; at < std::size_t(size);) {
     const std::size_t n = std::min(kMaxChunk, std::size_t(size) - at);
     std::vector<std::uint8_t> args;
     PutU32(args, std::uint32_t(n));
     args.insert(args.end(), buffer + at, buffer + at + n);
-    if (!File(kFileWrite, args, "write")) return kFailure;
+    if (!File(kFileWrite, args, "write")) {
+      CloseAfterFailure();
+      return kFailure;
+    }
     at += n;
   }
   written_ += std::size_t(size);
+  if (position_) *position_ += std::size_t(size);
   return size;
 }
 

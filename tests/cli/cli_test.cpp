@@ -643,6 +643,54 @@ TEST_F(CliPhone, UsbPhoneThroughTheProtocol) {
   EXPECT_NE(badTrace.err.find("Cannot write the USB trace"), std::string::npos) << badTrace.err;
 }
 
+// Real phones answer in ways of their own (docs/virtual-phone.md, "usb-behaviour"): on each,
+// alone and all at once, info, pull, push (with its backup) and restart work.
+TEST_F(CliPhone, UsbPhoneAsRealPhonesAnswer) {
+  const std::string edited = EditedMenu();
+  const char* behaviours[] = {
+      "strict-reads\n",       "list-record-size 264\n", "list-record-size 272\n",
+      "count-one-too-many\n", "file-left-open\n",       "interface 5\n",
+      "short-poll\n",
+      "strict-reads\nlist-record-size 272\ncount-one-too-many\nfile-left-open\n"
+      "interface 3\nshort-poll  # every one\n",
+  };
+  int pushed = 0;
+  for (const char* behaviour : behaviours) {
+    const fs::path phone = Path("phone-" + std::to_string(pushed));
+    fs::copy(phone_, phone, fs::copy_options::recursive);
+    Spit(phone / "usb-behaviour", std::string(behaviour));
+    setenv("TRELLUNE_USB_SIMULATE", phone.c_str(), 1);
+    const std::string usb = "phone --phone usb ";
+    Result info = Run(usb + "info");
+    EXPECT_EQ(info.code, 0) << behaviour << info.err;
+    EXPECT_EQ(info.out, "Phone: E398  [R3443H1_G_0A.65.45R] \nfirmware: R3443H1\n") << behaviour;
+    Result pull = Run(usb + "pull " + Path("work").string());
+    EXPECT_EQ(pull.code, 0) << behaviour << pull.err;
+    EXPECT_EQ(Slurp(Path("work") / "mma_temp"), Slurp(Demo("mma_ucp_36"))) << behaviour;
+    Result push = Run(usb + "push " + edited);
+    EXPECT_EQ(push.code, 0) << behaviour << push.err;
+    EXPECT_EQ(Slurp(phone / "fs/a/mobile/system/mma_ucp"), Slurp(edited)) << behaviour;
+    ++pushed;
+    std::vector<fs::path> backups;
+    for (const auto& e : fs::directory_iterator(Path("backups")))
+      if (!e.path().string().ends_with(".txt")) backups.push_back(e.path());
+    EXPECT_EQ(int(backups.size()), pushed) << behaviour;
+    for (const fs::path& b : backups) EXPECT_EQ(Slurp(b), Slurp(Demo("mma_ucp_36"))) << b;
+    Result restart = Run(usb + "restart");
+    EXPECT_EQ(restart.code, 0) << behaviour << restart.err;
+    EXPECT_EQ(Slurp(phone / "restarts"), "1\n") << behaviour;
+  }
+
+  // A switch the simulated phone does not know is said, with its line.
+  Spit(phone_ / "usb-behaviour", std::string("strict-reads\nslow-answers\n"));
+  setenv("TRELLUNE_USB_SIMULATE", phone_.c_str(), 1);
+  Result unknown = Run("phone --phone usb info");
+  EXPECT_EQ(unknown.code, 1);
+  EXPECT_NE(unknown.err.find("usb-behaviour, line 2: no such behaviour \"slow-answers\""),
+            std::string::npos)
+      << unknown.err;
+}
+
 // Progress is for a person at a terminal: piped or redirected, standard error holds only
 // warnings, errors and what a command reports; --quiet leaves the report out too.
 TEST_F(CliPhone, ProgressOnlyOnATerminal) {

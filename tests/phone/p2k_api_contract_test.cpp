@@ -1,12 +1,14 @@
 // What every P2kApi backend must do, as the phone link relies on it. The suite runs against
-// each backend listed in Backends(); a backend is made over a phone that holds the files of
-// PhoneFolder.
+// each backend listed in Backends() (the USB backend once for each way real phones answer);
+// a backend is made over a phone that holds the files of PhoneFolder.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
 #include "phone/phone_fixture.h"
+#include "phone/usb_behaviours.h"
 #include "simulated_device.h"
 #include "usb_phone.h"
 #include "virtual_phone.h"
@@ -35,12 +37,20 @@ class NoSleep : public Sleeper {
 
 std::vector<Backend> Backends() {
   static NoSleep noSleep;
-  return {{"VirtualPhone",
-           [](const PhoneFolder& f) { return std::make_unique<VirtualPhone>(f.Dir()); }},
-          {"UsbOnSimulatedDevice", [](const PhoneFolder& f) {
-             return std::make_unique<usb::UsbPhone>(
-                 std::make_unique<usb::SimulatedPhoneDevice>(f.Dir()), noSleep);
-           }}};
+  static std::deque<std::string> names;  // the Backends' names point into it
+  std::vector<Backend> all = {
+      {"VirtualPhone",
+       [](const PhoneFolder& f) { return std::make_unique<VirtualPhone>(f.Dir()); }}};
+  const std::vector<test::NamedBehaviour> behaviours = test::RealPhoneBehaviours();
+  for (const test::NamedBehaviour& b : behaviours) {
+    names.push_back("UsbOnSimulatedDevice" + b.name);
+    all.push_back({names.back().c_str(), [behaviour = b.behaviour](const PhoneFolder& f) {
+                     auto device = std::make_unique<usb::SimulatedPhoneDevice>(f.Dir());
+                     device->behaviour = behaviour;
+                     return std::make_unique<usb::UsbPhone>(std::move(device), noSleep);
+                   }});
+  }
+  return all;
 }
 
 class P2kApiContract : public testing::TestWithParam<Backend> {
@@ -74,10 +84,13 @@ TEST_P(P2kApiContract, ListsVolumes) {
 }
 
 TEST_P(P2kApiContract, CountsAndListsFilesInPathOrder) {
-  ASSERT_EQ(api_->File_CountEx("/a/*"), 3);
-  std::vector<P2kFileEntry> list(3);
+  // Some phones announce a file more than they list: the entries left over stay empty.
+  const int count = api_->File_CountEx("/a/*");
+  ASSERT_GE(count, 3);
+  ASSERT_LE(count, 4);
+  std::vector<P2kFileEntry> list(static_cast<std::size_t>(count));
   int calls = 0;
-  ASSERT_NE(api_->File_ListEx(list.data(), 3,
+  ASSERT_NE(api_->File_ListEx(list.data(), count,
                               [&](int, int done, int total) {
                                 ++calls;
                                 EXPECT_LE(done, total);
@@ -88,8 +101,11 @@ TEST_P(P2kApiContract, CountsAndListsFilesInPathOrder) {
   EXPECT_EQ(list[1].Path(), "/a/mobile/picture/one.gif");
   EXPECT_EQ(list[2].Path(), "/a/mobile/system/mma_ucp");
   EXPECT_EQ(list[2].FileSize, 10u);
-  EXPECT_EQ(api_->File_CountEx("/c/*.gif"), 1);  // "Three.GIF": any letter case
-  EXPECT_EQ(api_->File_CountEx("/a/*.gif"), 1);
+  if (count == 4) {
+    EXPECT_EQ(list[3].Path(), "");
+  }
+  EXPECT_EQ(api_->File_CountEx("/c/*.gif"), count - 2);  // "Three.GIF": any letter case
+  EXPECT_EQ(api_->File_CountEx("/a/*.gif"), count - 2);
 }
 
 TEST_P(P2kApiContract, WritesAndReadsBackWholeFilesUpTo65535Bytes) {

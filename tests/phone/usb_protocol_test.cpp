@@ -55,22 +55,32 @@ class UsbProtocol : public testing::Test {
 TEST_F(UsbProtocol, PacketsCarryIdCodeLengthAndArguments) {
   std::vector<std::uint8_t> seem(kSeemBufferSize);
   ASSERT_GT(phone_->Seem_Read(0x0117, 1, 0, 0, seem.data()), 0);
-  ASSERT_EQ(phone_->File_Create("/a/x", 0x01020304), 0);
-  const auto taken = Taken();
-  ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(taken[0], (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x20, 0x00, 0x08, 0x00, 0x00,
-                                                 0x01, 0x17, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}));
-  EXPECT_EQ(taken[1], (std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0x4A, 0x00, 0x0D, 0x00,
-                                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02,
-                                                 0x03, 0x04, '/',  'a',  '/',  'x',  0x00}));
-  // The search path: 16-bit characters, 0xFFFE between folder and pattern.
+  const auto read = Taken();
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0], (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x20, 0x00, 0x08, 0x00, 0x00,
+                                                0x01, 0x17, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}));
+  // A count: the volume's free space first, then the search path as 16-bit characters,
+  // 0xFFFE between folder and pattern.
   ASSERT_EQ(phone_->File_CountEx("/c/*.gif"), 1);
   const std::vector<std::uint8_t> search = {0x00, 0x00, 0x00, 0x07, 0, '/', 0,    'c',
                                             0,    '/',  0xFF, 0xFE, 0, '*', 0,    '.',
                                             0,    'g',  0,    'i',  0, 'f', 0x00, 0x00};
   const auto count = Taken();
-  ASSERT_EQ(count.size(), 1u);
-  EXPECT_EQ(std::vector<std::uint8_t>(count[0].begin() + 8, count[0].end()), search);
+  ASSERT_EQ(count.size(), 2u);
+  EXPECT_EQ(std::vector<std::uint8_t>(count[0].begin() + 8, count[0].end()),
+            (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x0B, 0, '/', 0, 'c'}));
+  EXPECT_EQ(std::vector<std::uint8_t>(count[1].begin() + 8, count[1].end()), search);
+  // An open: the sub-command, the attribute and the path, with no terminator.
+  ASSERT_EQ(phone_->File_CountEx("/a/*"), 3);
+  std::vector<P2kFileEntry> list(3);
+  ASSERT_EQ(phone_->File_ListEx(list.data(), 3, nullptr), 0);
+  Taken();
+  ASSERT_EQ(phone_->File_Create("/a/x", 0x01020304), 0);
+  const auto open = Taken();
+  ASSERT_EQ(open.size(), 1u);  // the listing said the file is not there: nothing to look up
+  EXPECT_EQ(std::vector<std::uint8_t>(open[0].begin() + 2, open[0].end()),
+            (std::vector<std::uint8_t>{0x00, 0x4A, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                       0x00, 0x01, 0x02, 0x03, 0x04, '/', 'a', '/', 'x'}));
 }
 
 TEST_F(UsbProtocol, PacketIdsWrapAfterTwelveBits) {
@@ -98,7 +108,8 @@ TEST_F(UsbProtocol, FilesTravelIn1KiBPieces) {
   std::vector<std::uint32_t> reads;
   for (const auto& p : Taken())
     if (p.size() > 12 && p[11] == kFileRead) reads.push_back(GetU32(p, 12));
-  EXPECT_EQ(reads, (std::vector<std::uint32_t>{0x400, 0x400, 0x400}));  // the last one ends short
+  // Exactly what the file holds, as its listing says: never a read at its end.
+  EXPECT_EQ(reads, (std::vector<std::uint32_t>{0x400, 0x400, 0x1C4}));
 }
 
 TEST_F(UsbProtocol, MisbehavingRepliesFailTheOperation) {
@@ -111,9 +122,10 @@ TEST_F(UsbProtocol, MisbehavingRepliesFailTheOperation) {
       {"short reply", {.shortReplies = 1}, "too short"},
       {"oversized reply", {.oversizedAnnouncements = 1}, "cannot be right"},
   };
+  std::uint8_t volumes[kVolInfoBufferSize];
   for (const Case& c : cases) {
     device_->misbehave = c.misbehave;
-    EXPECT_EQ(phone_->File_CountEx("/a/*"), kFailure) << c.name;
+    EXPECT_EQ(phone_->File_VolInfo(volumes, int(sizeof volumes)), kFailure) << c.name;
     EXPECT_NE(phone_->LastError().find(c.message), std::string::npos)
         << c.name << ": " << phone_->LastError();
     device_->misbehave = {};
@@ -123,6 +135,19 @@ TEST_F(UsbProtocol, MisbehavingRepliesFailTheOperation) {
   // Replies to another packet id are passed over: the right one still comes.
   device_->misbehave.wrongIdReplies = 2;
   EXPECT_EQ(phone_->File_CountEx("/a/*"), 3);
+}
+
+// A reply answers a command when its id has bit 15 set and the command's low 12 bits; the
+// bits between are not compared.
+TEST_F(UsbProtocol, ReplyIdsMatchOnTheirLow12Bits) {
+  device_->misbehave.replyIdBits = 0x7000;
+  EXPECT_EQ(phone_->File_CountEx("/a/*"), 3) << phone_->LastError();
+  std::vector<std::uint8_t> seem(kSeemBufferSize);
+  phone_->Protocol().SetNextId(0x0FFF);  // across the wrap too
+  EXPECT_GT(phone_->Seem_Read(0x0117, 1, 0, 0, seem.data()), 0) << phone_->LastError();
+  EXPECT_EQ(AnswersCommand(0x8123, 0x0123), true);
+  EXPECT_EQ(AnswersCommand(0x0123, 0x0123), false);  // bit 15 clear: not a reply
+  EXPECT_EQ(AnswersCommand(0x8124, 0x0123), false);
 }
 
 TEST_F(UsbProtocol, ASilentPhoneTimesOut) {
