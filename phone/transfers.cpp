@@ -109,10 +109,11 @@ void PhoneTransfers::OnListProgress(int, int done, int total) {
   progress_.SetPercent(percent);
 }
 
-TransferResult PhoneTransfers::ListVolumeA(std::vector<P2kFileEntry>& list) {
+TransferResult PhoneTransfers::ListVolumeA(std::vector<P2kFileEntry>& list, int* announced) {
   list.clear();
   const int count = CountFiles("/a/*");
   if (count == kFailure || count > kMaxListEntries) return Fail("Error getting file count");
+  if (announced) *announced = count;
   list.assign(std::size_t(count), P2kFileEntry{});
   progress_.SetPercent(0);
   SetCaption("Retrieving file list from /a/");
@@ -196,8 +197,17 @@ std::optional<std::vector<std::uint8_t>> PhoneTransfers::ReadFileQuietly(const s
 PhoneMenuRead PhoneTransfers::ReadPhoneMenu() {
   PhoneMenuRead read;
   std::vector<P2kFileEntry> list;
-  if (!(read.result = ListVolumeA(list))) return read;
+  int announced = 0;
+  if (!(read.result = ListVolumeA(list, &announced))) return read;
   const P2kFileEntry* menu = FindEntry(list, {kMenuPath});
+  // "No menu" lets a save go without a backup: only a whole listing may say it. Some phones
+  // announce one file more than they list; a list that ends shorter still is not whole.
+  if (!menu && std::size_t(announced) > list.size() + 1) {
+    read.result = Fail("Error getting file list\nThe phone listed " + std::to_string(list.size()) +
+                       " of the " + std::to_string(announced) +
+                       " files it announced, and not mma_ucp: whether it has a menu is not known");
+    return read;
+  }
   if (!menu) {
     progress_.Close();
     read.missing = true;

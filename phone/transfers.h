@@ -82,7 +82,8 @@ class PhoneTransfers {
   int CountFiles(const char* pattern);
   TransferResult ReadVolumes();
   // Lists every file of volume "a" with the progress window shown.
-  TransferResult ListVolumeA(std::vector<P2kFileEntry>& list);
+  // `announced`, when given, is told how many files the phone's count announced.
+  TransferResult ListVolumeA(std::vector<P2kFileEntry>& list, int* announced = nullptr);
   // Reads a listed file into buffer_ ("mma_ucp" or "J2MEST" names it in messages), setting
   // `size` to the bytes read.
   TransferResult ReadListedFile(const P2kFileEntry& entry, const std::string& label,

@@ -321,7 +321,8 @@ std::vector<std::uint8_t> SimulatedPhoneDevice::AnswerFile(const std::vector<std
     }
     case kFileList: {
       if (dir_.Fault("File_ListEx") || args.size() != 5) return fail();
-      const std::size_t n = std::min<std::size_t>(args[4], listing_.size() - listAt_);
+      const std::size_t listed = listing_.size() - std::min(listing_.size(), misbehave.filesHidden);
+      const std::size_t n = std::min<std::size_t>(args[4], listed - std::min(listed, listAt_));
       result = kResultData;
       if (n == 0 && behaviour.countOneTooMany) return {};  // not even a count
       PutU16(payload, std::uint16_t(n));

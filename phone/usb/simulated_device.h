@@ -29,6 +29,7 @@ struct DeviceMisbehaviour {
   int transfersBeforeVanishing = -1;  // the device leaves the bus after this many transfers
   std::uint16_t replyIdBits = 0;      // OR-ed into the id of every reply
   std::size_t listReplyPadding = 0;   // zero bytes after the records of a file list reply
+  std::size_t filesHidden = 0;  // the last files of a listing are counted, never listed
 };
 
 // How a phone answers where real phones differ.

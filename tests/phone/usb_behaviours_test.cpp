@@ -255,6 +255,8 @@ TEST(UsbPush, NeverWritesWithoutABackup) {
       {"list replies with bytes to spare", {.listReplyPadding = 3}, "", "Error getting file list"},
       {"a list that fails", {}, "File_ListEx always\n", "Error getting file list"},
       {"a count that fails", {}, "File_CountEx always\n", "Error getting file count"},
+      {"a list that ends two files short, without the menu", {.filesHidden = 2}, "",
+       "The phone listed 1 of the 3 files it announced, and not mma_ucp"},
   };
   for (const Case& c : cases) {
     PhoneFolder folder("usb_push_backup");
