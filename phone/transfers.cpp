@@ -119,8 +119,12 @@ TransferResult PhoneTransfers::ListVolumeA(std::vector<P2kFileEntry>& list, int*
   SetCaption("Retrieving file list from /a/");
   progress_.Show();
   auto onProgress = [this](int a, int done, int total) { OnListProgress(a, done, total); };
-  if (api_.File_ListEx(list.data(), count, onProgress) == kFailure)
-    return Fail("Error getting file list");
+  if (api_.File_ListEx(list.data(), count, onProgress) == kFailure) {
+    // What the phone's list looked like goes below: a list refused for its shape is worth a
+    // problem report.
+    const std::string why = api_.LastError();
+    return Fail("Error getting file list" + (why.empty() ? "" : "\n" + why));
+  }
   DropEmptyEntries(list, 0);
   return {};
 }

@@ -161,7 +161,8 @@ TEST(ReadPhoneFiles, EachFailureHasItsMessage) {
   } cases[] = {
       {"volumes", "File_VolInfo 1\n", nullptr, "Error getting volume info", false, 0},
       {"count", "File_CountEx always\n", nullptr, "Error getting file count", false, 10},
-      {"list", "File_ListEx 1\n", nullptr, "Error getting file list", false, 0},
+      {"list", "File_ListEx 1\n", nullptr,
+       "Error getting file list\nFile_ListEx failed (injected fault)", false, 0},
       {"open menu", "File_Create always\n", nullptr, "Error opening mma_ucp", false, 10},
       {"read menu", "File_Read 1\n", nullptr, "Error reading mma_ucp", false, 0},
       {"no menu on the phone", "",

@@ -164,8 +164,8 @@ TEST(MenuWrite, RefusalsBeforeAnythingIsSent) {
 
   const MenuWritePlan unread = p.Prepare(kMenu36);
   EXPECT_EQ(unread.refusal.value_or(""),
-            "Error getting file list\nThe phone's menu could not be backed up; nothing was sent "
-            "to the phone");
+            "Error getting file list\nFile_ListEx failed (injected fault)\nThe phone's menu could "
+            "not be backed up; nothing was sent to the phone");
   EXPECT_EQ(ReadFile(p.folder.Local(phone::kMenuPath)), phoneMenu);
 }
 
