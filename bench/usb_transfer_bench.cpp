@@ -45,7 +45,9 @@ class CountingTransport : public usb::UsbTransport {
   explicit CountingTransport(fs::path dir) : device_(std::move(dir)) {}
   bool Start(std::string& why) override { return device_.Start(why); }
   usb::PhoneMode Probe() override { return device_.Probe(); }
-  std::optional<std::uint16_t> Open(std::string& why) override { return device_.Open(why); }
+  std::optional<usb::CommandInterface> Open(std::string& why) override {
+    return device_.Open(why);
+  }
   void Close() override { device_.Close(); }
   int ControlOut(const usb::ControlRequest& r, const std::uint8_t* d, std::size_t n) override {
     ++transfers;
@@ -54,6 +56,14 @@ class CountingTransport : public usb::UsbTransport {
   int ControlIn(const usb::ControlRequest& r, std::uint8_t* d, std::size_t n) override {
     ++transfers;
     return device_.ControlIn(r, d, n);
+  }
+  int BulkOut(const std::uint8_t* d, std::size_t n) override {
+    ++transfers;
+    return device_.BulkOut(d, n);
+  }
+  int BulkIn(std::uint8_t* d, std::size_t n) override {
+    ++transfers;
+    return device_.BulkIn(d, n);
   }
   bool SendModeSwitch(std::string& why) override { return device_.SendModeSwitch(why); }
   long transfers = 0;

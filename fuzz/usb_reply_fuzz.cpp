@@ -19,7 +19,7 @@ class ScriptedTransport : public UsbTransport {
   ScriptedTransport(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   bool Start(std::string&) override { return true; }
   PhoneMode Probe() override { return PhoneMode::Command; }
-  std::optional<std::uint16_t> Open(std::string&) override { return 8; }
+  std::optional<CommandInterface> Open(std::string&) override { return CommandInterface{}; }
   void Close() override {}
   int ControlOut(const ControlRequest&, const std::uint8_t*, std::size_t size) override {
     return at_ < size_ ? int(size) : -1;
@@ -34,6 +34,8 @@ class ScriptedTransport : public UsbTransport {
     at_ += n;
     return int(n);
   }
+  int BulkOut(const std::uint8_t*, std::size_t) override { return -1; }
+  int BulkIn(std::uint8_t*, std::size_t) override { return -1; }
   bool SendModeSwitch(std::string&) override { return false; }
 
  private:

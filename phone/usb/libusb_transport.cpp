@@ -2,8 +2,11 @@
 
 #include <libusb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "p2k_protocol.h"
 #include <vector>
 
 namespace trellune::phone::usb {
@@ -26,11 +29,6 @@ std::string Explain(int error) {
     default:
       return libusb_strerror(libusb_error(error));
   }
-}
-
-bool IsCommandInterface(const libusb_interface_descriptor& d) {
-  return d.bInterfaceClass == kCommandClass && d.bInterfaceSubClass == kCommandSubclass &&
-         d.bInterfaceProtocol == kCommandProtocol;
 }
 
 bool IsModemInterface(const libusb_interface_descriptor& d) {
@@ -66,21 +64,68 @@ bool LibusbTransport::Start(std::string& why) {
   return true;
 }
 
-libusb_device* LibusbTransport::Find(PhoneMode mode, int& interfaceNumber) {
+bool LibusbTransport::Ours(libusb_device* device) const {
+  libusb_device_descriptor descriptor{};
+  if (libusb_get_device_descriptor(device, &descriptor) != 0) return false;
+  return device_ ? descriptor.idVendor == device_->vendor && descriptor.idProduct == device_->product
+                 : descriptor.idVendor == kPhoneVendorId;
+}
+
+std::vector<InterfaceDescription> LibusbTransport::Describe(libusb_device* device) {
+  std::vector<InterfaceDescription> list;
+  std::vector<std::uint8_t> nameIndex;
+  ForEachInterface(device, [&](const libusb_interface_descriptor& d) {
+    InterfaceDescription item;
+    item.number = d.bInterfaceNumber;
+    item.interfaceClass = d.bInterfaceClass;
+    item.subclass = d.bInterfaceSubClass;
+    item.protocol = d.bInterfaceProtocol;
+    for (int e = 0; e < d.bNumEndpoints; ++e)
+      if ((d.endpoint[e].bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) == LIBUSB_TRANSFER_TYPE_BULK)
+        item.bulkEndpoints.push_back(d.endpoint[e].bEndpointAddress);
+    list.push_back(item);
+    nameIndex.push_back(d.iInterface);
+  });
+  if (std::any_of(list.begin(), list.end(), IsCommandInterfaceByClass)) return list;
+  // Names take the device opened: only vendor interfaces with a name are asked, once.
+  const std::uint32_t where =
+      std::uint32_t(libusb_get_bus_number(device)) << 16 | libusb_get_device_address(device) << 8;
+  libusb_device_handle* handle = nullptr;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].interfaceClass != 0xFF || nameIndex[i] == 0) continue;
+    const std::uint32_t key = where | nameIndex[i];
+    if (!names_.contains(key)) {
+      if (!handle && libusb_open(device, &handle) != 0) {
+        handle = nullptr;
+        break;
+      }
+      unsigned char text[256] = {};
+      const int n = libusb_get_string_descriptor_ascii(handle, nameIndex[i], text, sizeof text);
+      names_[key] = n > 0 ? std::string(reinterpret_cast<char*>(text), std::size_t(n)) : "";
+    }
+    list[i].name = names_[key];
+  }
+  if (handle) libusb_close(handle);
+  return list;
+}
+
+libusb_device* LibusbTransport::Find(PhoneMode mode, ChosenInterface& chosen) {
   libusb_device** list = nullptr;
   const ssize_t n = libusb_get_device_list(context_, &list);
   libusb_device* found = nullptr;
   for (ssize_t i = 0; i < n && !found; ++i) {
-    libusb_device_descriptor descriptor{};
-    if (libusb_get_device_descriptor(list[i], &descriptor) != 0 ||
-        descriptor.idVendor != kPhoneVendorId)
-      continue;
-    ForEachInterface(list[i], [&](const libusb_interface_descriptor& d) {
-      if (found) return;
-      if (mode == PhoneMode::Command ? IsCommandInterface(d) : IsModemInterface(d)) {
+    if (!Ours(list[i])) continue;
+    if (mode == PhoneMode::Command) {
+      if (const std::optional<ChosenInterface> c = ChooseCommandInterface(Describe(list[i]))) {
         found = libusb_ref_device(list[i]);
-        interfaceNumber = d.bInterfaceNumber;
+        chosen = *c;
       }
+      continue;
+    }
+    ForEachInterface(list[i], [&](const libusb_interface_descriptor& d) {
+      if (found || !IsModemInterface(d)) return;
+      found = libusb_ref_device(list[i]);
+      chosen.command.number = d.bInterfaceNumber;
     });
   }
   if (list) libusb_free_device_list(list, 1);
@@ -89,9 +134,9 @@ libusb_device* LibusbTransport::Find(PhoneMode mode, int& interfaceNumber) {
 
 PhoneMode LibusbTransport::Probe() {
   if (!context_) return PhoneMode::Absent;
-  int number = -1;
+  ChosenInterface chosen;
   for (PhoneMode mode : {PhoneMode::Command, PhoneMode::Modem}) {
-    if (libusb_device* device = Find(mode, number)) {
+    if (libusb_device* device = Find(mode, chosen)) {
       libusb_unref_device(device);
       return mode;
     }
@@ -99,14 +144,15 @@ PhoneMode LibusbTransport::Probe() {
   return PhoneMode::Absent;
 }
 
-std::optional<std::uint16_t> LibusbTransport::Open(std::string& why) {
+std::optional<CommandInterface> LibusbTransport::Open(std::string& why) {
   Close();
   if (!context_) {
     why = "USB is not started";
     return std::nullopt;
   }
-  int number = -1;
-  libusb_device* device = Find(PhoneMode::Command, number);
+  ChosenInterface chosen;
+  libusb_device* device = Find(PhoneMode::Command, chosen);
+  const int number = chosen.command.number;
   if (!device) {
     why = "no phone in command mode is connected";
     return std::nullopt;
@@ -127,7 +173,8 @@ std::optional<std::uint16_t> LibusbTransport::Open(std::string& why) {
     return std::nullopt;
   }
   claimed_ = number;
-  return std::uint16_t(number);
+  opened_ = chosen;
+  return chosen.command;
 }
 
 void LibusbTransport::Close() {
@@ -136,6 +183,7 @@ void LibusbTransport::Close() {
   libusb_close(handle_);
   handle_ = nullptr;
   claimed_ = -1;
+  opened_ = {};
 }
 
 int LibusbTransport::ControlOut(const ControlRequest& r, const std::uint8_t* data,
@@ -154,13 +202,32 @@ int LibusbTransport::ControlIn(const ControlRequest& r, std::uint8_t* data, std:
   return n < 0 ? -1 : n;
 }
 
+int LibusbTransport::BulkOut(const std::uint8_t* data, std::size_t size) {
+  if (!handle_ || !opened_.command.bulk || size > 0x7FFFFFFF) return -1;
+  int moved = 0;
+  const int r = libusb_bulk_transfer(handle_, opened_.out, const_cast<std::uint8_t*>(data),
+                                     int(size), &moved, kTimeoutMs);
+  return r == 0 || (r == LIBUSB_ERROR_TIMEOUT && moved > 0) ? moved : -1;
+}
+
+int LibusbTransport::BulkIn(std::uint8_t* data, std::size_t size) {
+  if (!handle_ || !opened_.command.bulk || size > 0x7FFFFFFF) return -1;
+  int moved = 0;
+  // A reply may take a while: the whole time a command is given.
+  const int r = libusb_bulk_transfer(handle_, opened_.in, data, int(size), &moved,
+                                     kReplyTimeLimitMs);
+  if (r == LIBUSB_ERROR_TIMEOUT) return moved;  // nothing, or what came in time
+  return r == 0 ? moved : -1;
+}
+
 bool LibusbTransport::SendModeSwitch(std::string& why) {
   if (!context_) {
     why = "USB is not started";
     return false;
   }
-  int modem = -1;
-  libusb_device* device = Find(PhoneMode::Modem, modem);
+  ChosenInterface chosenModem;
+  libusb_device* device = Find(PhoneMode::Modem, chosenModem);
+  const int modem = chosenModem.command.number;
   if (!device) {
     why = "no phone in modem mode is connected";
     return false;

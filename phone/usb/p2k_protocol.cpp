@@ -40,6 +40,26 @@ std::vector<std::uint8_t> EncodeCommand(std::uint16_t id, std::uint16_t code,
   return packet;
 }
 
+std::vector<std::uint8_t> EncodeBulkCommand(std::uint16_t id, std::uint16_t code,
+                                            std::span<const std::uint8_t> args) {
+  std::vector<std::uint8_t> packet;
+  packet.reserve(12 + args.size());
+  PutU16(packet, id);
+  PutU16(packet, code);
+  PutU32(packet, 0);
+  PutU16(packet, 0);
+  PutU16(packet, std::uint16_t(args.size()));
+  packet.insert(packet.end(), args.begin(), args.end());
+  return packet;
+}
+
+std::optional<Reply> DecodeBulkReply(std::span<const std::uint8_t> bytes, std::string& why) {
+  // The control reply of one packet without its packet count.
+  std::vector<std::uint8_t> whole = {0, 1};
+  whole.insert(whole.end(), bytes.begin(), bytes.end());
+  return DecodeReply(whole, 1, why);
+}
+
 std::optional<Reply> DecodeReply(std::span<const std::uint8_t> bytes, std::uint16_t packets,
                                  std::string& why) {
   // The first packet follows a header of a count and a size per packet.
@@ -81,17 +101,25 @@ std::optional<Reply> P2kProtocol::Command(std::uint16_t code, std::span<const st
 
   const std::uint16_t id = nextId_;
   nextId_ = (nextId_ + 1) & 0x0FFF;
-  const std::vector<std::uint8_t> packet = EncodeCommand(id, code, args);
-  if (transport_.ControlOut({0x41, 0x02, 0, interface_}, packet.data(), packet.size()) !=
-      int(packet.size())) {
+  const std::vector<std::uint8_t> packet =
+      interface_.bulk ? EncodeBulkCommand(id, code, args) : EncodeCommand(id, code, args);
+  const int sent =
+      interface_.bulk
+          ? transport_.BulkOut(packet.data(), packet.size())
+          : transport_.ControlOut({0x41, 0x02, 0, interface_.number}, packet.data(), packet.size());
+  if (sent != int(packet.size())) {
     transferFailed_ = true;
     return Fail(std::string("the phone did not take command 0x") + hex);
   }
   commandTaken_ = true;
+  return interface_.bulk ? BulkReply(id, hex) : ControlReply(id, hex);
+}
 
+std::optional<Reply> P2kProtocol::ControlReply(std::uint16_t id, const char* hex) {
+  const std::uint16_t index = interface_.number;
   for (int waited = 0;;) {
     std::uint8_t status[8] = {};
-    const int got = transport_.ControlIn({0xC1, 0x00, 0, interface_}, status, sizeof status);
+    const int got = transport_.ControlIn({0xC1, 0x00, 0, index}, status, sizeof status);
     if (got < 0) {
       transferFailed_ = true;
       return Fail(std::string("the phone stopped answering during command 0x") + hex);
@@ -104,7 +132,7 @@ std::optional<Reply> P2kProtocol::Command(std::uint16_t code, std::span<const st
         return Fail("the phone announced a reply of " + std::to_string(size) + " bytes in " +
                     std::to_string(count) + " packets, which cannot be right");
       std::vector<std::uint8_t> bytes(length);
-      const int read = transport_.ControlIn({0xC1, 0x01, 1, interface_}, bytes.data(), length);
+      const int read = transport_.ControlIn({0xC1, 0x01, 1, index}, bytes.data(), length);
       if (read < 0) {
         transferFailed_ = true;
         return Fail(std::string("the phone stopped answering during command 0x") + hex);
@@ -122,6 +150,26 @@ std::optional<Reply> P2kProtocol::Command(std::uint16_t code, std::span<const st
     sleeper_.Sleep(kReplyPollPauseMs);
     waited += kReplyPollPauseMs;
   }
+}
+
+std::optional<Reply> P2kProtocol::BulkReply(std::uint16_t id, const char* hex) {
+  // No poll: the reply is read at once; the transport waits for it. Late replies to
+  // commands whose caller gave up are passed over, a few at most.
+  for (int late = 0; late <= 16; ++late) {
+    std::vector<std::uint8_t> bytes(kMaxBulkReply);
+    const int got = transport_.BulkIn(bytes.data(), bytes.size());
+    if (got < 0) {
+      transferFailed_ = true;
+      return Fail(std::string("the phone stopped answering during command 0x") + hex);
+    }
+    if (got == 0) break;
+    bytes.resize(std::size_t(got));
+    std::string why;
+    std::optional<Reply> reply = DecodeBulkReply(bytes, why);
+    if (!reply) return Fail(why);
+    if (AnswersCommand(reply->id, id)) return reply;
+  }
+  return Fail(std::string("the phone gave no answer to command 0x") + hex);
 }
 
 }  // namespace trellune::phone::usb

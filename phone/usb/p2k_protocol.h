@@ -12,6 +12,12 @@
 //       only the low 12 bits are compared)   8 the result in its high nibble
 //   (0x8 data follows, 0x6 success, anything else a failure)   10-11 the payload length
 //   14.. the payload
+// A phone whose command interface has bulk endpoints ("P2k05") takes the same commands and
+// gives the same replies through them, framed otherwise (as one public tool does it; not yet
+// confirmed on a phone): the command goes to the bulk OUT endpoint as
+//   0-1 packet id   2-3 command code   4-9 zero   10-11 argument length   12.. the arguments
+// and its reply comes in one bulk IN read (at most kMaxBulkReply bytes) with no poll before
+// it: the control reply above without its first two bytes, so the payload starts at byte 12.
 // Only the command codes of kAllowedCommands are ever sent: the codes that would flash the
 // phone, write seems or touch memory are refused before anything reaches the cable.
 #pragma once
@@ -56,6 +62,7 @@ constexpr std::size_t kListRecordSize = 268;
 constexpr std::size_t kListRecordTail = 8;  // attribute, owner, size
 constexpr std::size_t kReplyPayloadAt = 14;      // in the reply of one packet
 constexpr std::size_t kMaxReplyPacket = 0x4000;  // a larger announced reply is refused
+constexpr std::size_t kMaxBulkReply = 0x1000;
 constexpr int kReplyTimeLimitMs = 5000;
 constexpr int kReplyPollPauseMs = 5;
 
@@ -74,21 +81,25 @@ struct Reply {
   bool Succeeded() const { return result == kResultData || result == kResultSuccess; }
 };
 
-// The packet of one command.
+// The packet of one command, for control transfers and for bulk endpoints.
 std::vector<std::uint8_t> EncodeCommand(std::uint16_t id, std::uint16_t code,
                                         std::span<const std::uint8_t> args);
+std::vector<std::uint8_t> EncodeBulkCommand(std::uint16_t id, std::uint16_t code,
+                                            std::span<const std::uint8_t> args);
 
 // Decodes what the reply read returned, `packets` being the count the poll announced.
 // nullopt, with the reason, for a reply too short for its header or its payload.
 std::optional<Reply> DecodeReply(std::span<const std::uint8_t> bytes, std::uint16_t packets,
                                  std::string& why);
+// Decodes one bulk IN read.
+std::optional<Reply> DecodeBulkReply(std::span<const std::uint8_t> bytes, std::string& why);
 
 class P2kProtocol {
  public:
   P2kProtocol(UsbTransport& transport, Sleeper& sleeper);
 
-  // The command interface the requests address (wIndex).
-  void SetInterface(std::uint16_t number) { interface_ = number; }
+  // The command interface the requests address (wIndex), and how commands reach it.
+  void SetInterface(const CommandInterface& ci) { interface_ = ci; }
 
   // Sends one command and waits for its reply, at most kReplyTimeLimitMs. nullopt, with
   // LastError(), when the code is not allowed, a transfer failed, or no well-formed reply
@@ -108,10 +119,13 @@ class P2kProtocol {
 
  private:
   std::optional<Reply> Fail(std::string why);
+  // The reply to command `id` after its packet went out, over control transfers or bulk.
+  std::optional<Reply> ControlReply(std::uint16_t id, const char* hex);
+  std::optional<Reply> BulkReply(std::uint16_t id, const char* hex);
 
   UsbTransport& transport_;
   Sleeper& sleeper_;
-  std::uint16_t interface_ = 8;
+  CommandInterface interface_;
   std::uint16_t nextId_ = 0;
   std::string lastError_;
   bool transferFailed_ = false;

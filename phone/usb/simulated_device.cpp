@@ -54,6 +54,10 @@ std::optional<DeviceBehaviour> DeviceBehaviour::Parse(const std::string& text, s
       b.fileLeftOpen = true;
     } else if (word == "short-poll") {
       b.shortPoll = true;
+    } else if (word == "p2k05") {
+      b.p2k05 = true;
+    } else if (word == "named-interface") {
+      b.namedInterface = true;
     } else if (word == "list-record-size") {
       if (value < long(kListRecordTail) + 9 || value > 1024)
         return bad("a list record holds " + std::to_string(kListRecordTail + 9) +
@@ -81,6 +85,8 @@ std::string DeviceBehaviour::Describe() const {
   if (interfaceNumber != standard.interfaceNumber)
     text += "interface " + std::to_string(interfaceNumber) + "\n";
   if (shortPoll) text += "short-poll\n";
+  if (p2k05) text += "p2k05\n";
+  if (namedInterface) text += "named-interface\n";
   return text;
 }
 
@@ -119,14 +125,36 @@ PhoneMode SimulatedPhoneDevice::Probe() {
   return dir_.UsbMode(why) == "modem" ? PhoneMode::Modem : PhoneMode::Command;
 }
 
-std::optional<std::uint16_t> SimulatedPhoneDevice::Open(std::string& why) {
+std::vector<InterfaceDescription> SimulatedPhoneDevice::Interfaces() const {
+  InterfaceDescription command;
+  command.number = std::uint8_t(behaviour.interfaceNumber);
+  command.interfaceClass = kCommandClass;
+  command.subclass = behaviour.namedInterface ? 0x00 : kCommandSubclass;
+  command.protocol = behaviour.namedInterface ? 0x00 : kCommandProtocol;
+  command.name = "Motorola Test Command";
+  if (behaviour.p2k05) command.bulkEndpoints = {kBulkIn, kBulkOut};
+  InterfaceDescription data;  // a vendor interface of another use, first in the list
+  data.number = 0;
+  data.interfaceClass = 0xFF;
+  data.name = "Motorola Data Interface";
+  data.bulkEndpoints = {0x83, 0x04};
+  return {data, command};
+}
+
+std::optional<CommandInterface> SimulatedPhoneDevice::Open(std::string& why) {
   if (Probe() != PhoneMode::Command) {
     why = "no phone in command mode is connected";
     return std::nullopt;
   }
+  const std::optional<ChosenInterface> chosen = ChooseCommandInterface(Interfaces());
+  if (!chosen) {
+    why = "the phone has no command interface";
+    return std::nullopt;
+  }
   open_ = true;
+  bulk_ = chosen->command.bulk;
   replies_.clear();
-  return behaviour.interfaceNumber;
+  return chosen->command;
 }
 
 void SimulatedPhoneDevice::Close() {
@@ -155,19 +183,50 @@ bool SimulatedPhoneDevice::Transfer() {
 int SimulatedPhoneDevice::ControlOut(const ControlRequest& r, const std::uint8_t* data,
                                      std::size_t size) {
   if (!Transfer()) return -1;
-  // Anything but a well-formed command packet stalls.
-  if (r.requestType != 0x41 || r.request != 0x02 || r.value != 0 ||
+  // Anything but a well-formed command packet stalls; so does every command of a phone that
+  // takes them on its bulk endpoints.
+  if (bulk_ || r.requestType != 0x41 || r.request != 0x02 || r.value != 0 ||
       r.index != behaviour.interfaceNumber || size < 8)
     return -1;
   const std::vector<std::uint8_t> packet(data, data + size);
   if (GetU16(packet, 4) != size - 8 || GetU16(packet, 6) != 0) return -1;
   commands.push_back(packet);
+  Take(GetU16(packet, 0), GetU16(packet, 2), {packet.begin() + 8, packet.end()});
+  return int(size);
+}
 
-  const std::uint16_t id = GetU16(packet, 0);
-  const std::uint16_t code = GetU16(packet, 2);
+int SimulatedPhoneDevice::BulkOut(const std::uint8_t* data, std::size_t size) {
+  if (!Transfer() || !bulk_ || size < 12) return -1;
+  const std::vector<std::uint8_t> packet(data, data + size);
+  if (GetU32(packet, 4) != 0 || GetU16(packet, 8) != 0 || GetU16(packet, 10) != size - 12)
+    return -1;
+  // Kept as the control packet it stands for, so tests read every phone's commands alike.
+  std::vector<std::uint8_t> command = EncodeCommand(
+      GetU16(packet, 0), GetU16(packet, 2), std::span(packet).subspan(12));
+  commands.push_back(command);
+  Take(GetU16(packet, 0), GetU16(packet, 2), {packet.begin() + 12, packet.end()});
+  return int(size);
+}
+
+int SimulatedPhoneDevice::BulkIn(std::uint8_t* data, std::size_t size) {
+  if (!Transfer() || !bulk_) return -1;
+  if (replies_.empty() || misbehave.neverAnswer) return 0;  // nothing within the wait
+  std::vector<std::uint8_t> reply = std::move(replies_.front());
+  replies_.pop_front();
+  if (misbehave.shortReplies > 0) {
+    --misbehave.shortReplies;
+    reply.resize(std::min<std::size_t>(reply.size(), 12));
+  }
+  // The control reply without its packet count.
+  const std::size_t n = std::min(size, reply.size() - 2);
+  std::copy_n(reply.begin() + 2, n, data);
+  return int(n);
+}
+
+void SimulatedPhoneDevice::Take(std::uint16_t id, std::uint16_t code,
+                                const std::vector<std::uint8_t>& args) {
   std::uint8_t result = kResultSuccess;
-  std::vector<std::uint8_t> payload =
-      Answer(code, std::vector<std::uint8_t>(packet.begin() + 8, packet.end()), result);
+  std::vector<std::uint8_t> payload = Answer(code, args, result);
   if (misbehave.failureReplies > 0) {
     --misbehave.failureReplies;
     result = kResultFailure;
@@ -191,16 +250,15 @@ int SimulatedPhoneDevice::ControlOut(const ControlRequest& r, const std::uint8_t
   for (; misbehave.wrongIdReplies > 0; --misbehave.wrongIdReplies)
     replies_.push_back(
         encode(std::uint16_t(((id + 0x0FFF) & 0x0FFF) | 0x8000), kResultFailure, {}));
-  if (misbehave.listReplyPadding && code == kFileCommand && packet.size() >= 12 &&
-      GetU32(packet, 8) == kFileList && !payload.empty())
+  if (misbehave.listReplyPadding && code == kFileCommand && args.size() >= 4 &&
+      GetU32(args, 0) == kFileList && !payload.empty())
     payload.resize(payload.size() + misbehave.listReplyPadding);
   replies_.push_back(encode(std::uint16_t(id | 0x8000 | misbehave.replyIdBits), result, payload));
-  return int(size);
 }
 
 int SimulatedPhoneDevice::ControlIn(const ControlRequest& r, std::uint8_t* data, std::size_t size) {
   if (!Transfer()) return -1;
-  if (r.requestType != 0xC1 || r.index != behaviour.interfaceNumber) return -1;
+  if (bulk_ || r.requestType != 0xC1 || r.index != behaviour.interfaceNumber) return -1;
   if (r.request == 0x00 && r.value == 0) {
     // The poll: two zero bytes while nothing waits, else the count and the size (and four
     // bytes of nothing on most phones).

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "phone_directory.h"
+#include "usb_interfaces.h"
 #include "usb_transport.h"
 
 namespace trellune::phone::usb {
@@ -45,9 +46,15 @@ struct DeviceBehaviour {
   bool fileLeftOpen = false;
   std::uint16_t interfaceNumber = 8;  // the command interface
   bool shortPoll = false;             // the reply poll answers 4 bytes (count, size), not 8
+  // A "P2k05" phone: the command interface has a bulk IN and a bulk OUT endpoint and takes
+  // commands only there; control transfers to it are refused.
+  bool p2k05 = false;
+  // The command interface is not of class FF/03/FF: only its name ("Motorola Test
+  // Command") tells it.
+  bool namedInterface = false;
 
   // "strict-reads", "list-record-size N", "count-one-too-many", "file-left-open",
-  // "interface N", "short-poll", one a line; '#' starts a comment. nullopt, with `why`, for
+  // "interface N", "short-poll", "p2k05", "named-interface", one a line; '#' starts a comment. nullopt, with `why`, for
   // anything else.
   static std::optional<DeviceBehaviour> Parse(const std::string& text, std::string& why);
   // The switches that are not the default's, as Parse() reads them; empty for the default.
@@ -66,12 +73,19 @@ class SimulatedPhoneDevice : public UsbTransport {
 
   bool Start(std::string& why) override;
   PhoneMode Probe() override;
-  std::optional<std::uint16_t> Open(std::string& why) override;
+  std::optional<CommandInterface> Open(std::string& why) override;
   void Close() override;
   int ControlOut(const ControlRequest& request, const std::uint8_t* data,
                  std::size_t size) override;
   int ControlIn(const ControlRequest& request, std::uint8_t* data, std::size_t size) override;
+  int BulkOut(const std::uint8_t* data, std::size_t size) override;
+  int BulkIn(std::uint8_t* data, std::size_t size) override;
   bool SendModeSwitch(std::string& why) override;
+
+  // The phone's interfaces as its descriptors show them (the modem's left out).
+  std::vector<InterfaceDescription> Interfaces() const;
+  static constexpr std::uint8_t kBulkIn = 0x81;
+  static constexpr std::uint8_t kBulkOut = 0x02;
 
   // Whether the phone holds a file open (one left by an earlier run included).
   bool HoldsOpenFile() const { return heldOpen_ || file_.has_value(); }
@@ -79,6 +93,8 @@ class SimulatedPhoneDevice : public UsbTransport {
  private:
   bool Present();
   bool Transfer();  // counts a transfer; false once the device has left
+  // Answers a command packet's content, queueing its reply (as a control reply).
+  void Take(std::uint16_t id, std::uint16_t code, const std::vector<std::uint8_t>& args);
   // The reply payload of a command; its result in `result`.
   std::vector<std::uint8_t> Answer(std::uint16_t code, const std::vector<std::uint8_t>& args,
                                    std::uint8_t& result);
@@ -86,6 +102,7 @@ class SimulatedPhoneDevice : public UsbTransport {
 
   PhoneDirectory dir_;
   bool open_ = false;
+  bool bulk_ = false;  // the open interface takes commands on its bulk endpoints
   bool gone_ = false;
   int restartProbes_ = 0;  // probes in which a restarting phone is off the bus
   std::deque<std::vector<std::uint8_t>> replies_;  // whole reply reads, waiting

@@ -64,8 +64,8 @@ void UsbPhone::Poll() {
     restartPolls_ = mode == PhoneMode::Absent ? 0 : restartPolls_ - 1;
   } else if (!open_ && mode == PhoneMode::Command) {
     std::string why;
-    if (const std::optional<std::uint16_t> number = transport_->Open(why)) {
-      protocol_.SetInterface(*number);
+    if (const std::optional<CommandInterface> opened = transport_->Open(why)) {
+      protocol_.SetInterface(*opened);
       protocol_.ResetTransferFailed();
       open_ = true;
     } else {

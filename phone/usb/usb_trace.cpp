@@ -69,14 +69,14 @@ PhoneMode TracingTransport::Probe() {
   return mode;
 }
 
-std::optional<std::uint16_t> TracingTransport::Open(std::string& why) {
-  const std::optional<std::uint16_t> number = inner_->Open(why);
-  if (number)
-    Line() << "OPEN interface " << *number << '\n';
+std::optional<CommandInterface> TracingTransport::Open(std::string& why) {
+  const std::optional<CommandInterface> opened = inner_->Open(why);
+  if (opened)
+    Line() << "OPEN interface " << opened->number << (opened->bulk ? " bulk" : "") << '\n';
   else
     Line() << "OPEN failed: " << why << '\n';
   Flush();
-  return number;
+  return opened;
 }
 
 void TracingTransport::Close() {
@@ -88,9 +88,15 @@ void TracingTransport::Close() {
 void TracingTransport::Transfer(const char* direction, const ControlRequest& r, std::size_t asked,
                                 int moved, const std::uint8_t* data, std::size_t shown) {
   char head[80];
-  std::snprintf(head, sizeof head, "%s %02X %02X %04X %04X len=%zu ", direction, r.requestType,
-                r.request, r.value, r.index, asked);
+  std::snprintf(head, sizeof head, "%s %02X %02X %04X %04X ", direction, r.requestType,
+                r.request, r.value, r.index);
   Line() << head;
+  Bytes(asked, moved, data, shown);
+}
+
+void TracingTransport::Bytes(std::size_t asked, int moved, const std::uint8_t* data,
+                             std::size_t shown) {
+  out_ << "len=" << asked << ' ';
   if (moved < 0) {
     out_ << "failed\n";
   } else {
@@ -116,6 +122,20 @@ int TracingTransport::ControlIn(const ControlRequest& r, std::uint8_t* data, std
   const int moved = inner_->ControlIn(r, data, size);
   // An empty poll (two zero bytes) comes hundreds of times while the phone works: kept short.
   Transfer("IN ", r, size, moved, data, moved > 0 ? std::size_t(moved) : 0);
+  return moved;
+}
+
+int TracingTransport::BulkOut(const std::uint8_t* data, std::size_t size) {
+  const int moved = inner_->BulkOut(data, size);
+  Line() << "BULK-OUT ";
+  Bytes(size, moved, data, size);
+  return moved;
+}
+
+int TracingTransport::BulkIn(std::uint8_t* data, std::size_t size) {
+  const int moved = inner_->BulkIn(data, size);
+  Line() << "BULK-IN  ";
+  Bytes(size, moved, data, moved > 0 ? std::size_t(moved) : 0);
   return moved;
 }
 

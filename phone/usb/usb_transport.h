@@ -1,6 +1,8 @@
-// The USB side of a phone, as the protocol layer needs it: what is plugged in, and control
-// transfers on endpoint 0 to the phone's command interface. The libusb implementation talks
-// to real devices; the simulated device answers from a phone folder for the tests.
+// The USB side of a phone, as the protocol layer needs it: what is plugged in, and the
+// transfers that carry commands to the phone's command interface: control transfers on
+// endpoint 0, or, on later phones ("P2k05"), the interface's own bulk OUT and bulk IN
+// endpoints. The libusb implementation talks to real devices; the simulated device answers
+// from a phone folder for the tests.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +23,14 @@ constexpr std::uint8_t kCommandProtocol = 0xFF;
 // commands), or ready for commands.
 enum class PhoneMode { Absent, Modem, Command };
 
+// The opened command interface: its number, and whether commands go over its bulk endpoints
+// (an interface with endpoints) instead of control transfers.
+struct CommandInterface {
+  std::uint16_t number = 8;
+  bool bulk = false;
+  bool operator==(const CommandInterface&) const = default;
+};
+
 struct ControlRequest {
   std::uint8_t requestType = 0;  // bmRequestType
   std::uint8_t request = 0;      // bRequest
@@ -36,14 +46,18 @@ class UsbTransport {
   virtual bool Start(std::string& why) = 0;
   // What is plugged in now. Called every half second: device arrival and departure.
   virtual PhoneMode Probe() = 0;
-  // Opens and claims the command interface of the phone in command mode; its interface
-  // number, or nullopt with the reason.
-  virtual std::optional<std::uint16_t> Open(std::string& why) = 0;
+  // Opens and claims the command interface of the phone in command mode; what it is, or
+  // nullopt with the reason.
+  virtual std::optional<CommandInterface> Open(std::string& why) = 0;
   virtual void Close() = 0;
   // The bytes moved, or -1 when the transfer failed (a stall, a time-out, the device gone).
   virtual int ControlOut(const ControlRequest& request, const std::uint8_t* data,
                          std::size_t size) = 0;
   virtual int ControlIn(const ControlRequest& request, std::uint8_t* data, std::size_t size) = 0;
+  // On a bulk interface: the bytes moved through its OUT or IN endpoint, 0 when nothing came
+  // within the transport's wait, -1 when the transfer failed.
+  virtual int BulkOut(const std::uint8_t* data, std::size_t size) = 0;
+  virtual int BulkIn(std::uint8_t* data, std::size_t size) = 0;
   // Sends "AT+MODE=8" and CR LF to a phone in modem mode, which then leaves and comes back
   // with its command interface; false with the reason.
   virtual bool SendModeSwitch(std::string& why) = 0;

@@ -30,6 +30,8 @@ inline std::vector<NamedBehaviour> RealPhoneBehaviours() {
       {"FileLeftOpen", {.fileLeftOpen = true}},
       {"Interface5", {.interfaceNumber = 5}},
       {"ShortPoll", {.shortPoll = true}},
+      {"NamedInterface", {.namedInterface = true}},
+      {"P2k05", {.p2k05 = true}},
   };
   all.push_back({"AllAtOnce",
                  {.strictReads = true,
@@ -38,6 +40,14 @@ inline std::vector<NamedBehaviour> RealPhoneBehaviours() {
                   .fileLeftOpen = true,
                   .interfaceNumber = 2,
                   .shortPoll = true}});
+  all.push_back({"P2k05AllAtOnce",
+                 {.strictReads = true,
+                  .listRecordSize = 264,
+                  .countOneTooMany = true,
+                  .fileLeftOpen = true,
+                  .interfaceNumber = 3,
+                  .p2k05 = true,
+                  .namedInterface = true}});
   return all;
 }
 

@@ -6,6 +6,7 @@
 
 #include "phone/phone_fixture.h"
 #include "simulated_device.h"
+#include "usb_interfaces.h"
 #include "usb_phone.h"
 
 namespace trellune::phone::usb {
@@ -214,6 +215,69 @@ TEST(UsbModemMode, SwitchedOnlyWhenAskedThenConnects) {
   phone.Poll();
   EXPECT_EQ(states, std::vector<int>{1});
   EXPECT_FALSE(phone.SwitchToCommandMode(nullptr));  // nothing left to switch
+}
+
+// A P2k05 phone: 12-byte command header (id, code, six zero bytes, argument length) on the
+// bulk OUT endpoint; its reply is the control reply without the packet count, the payload
+// from byte 12.
+TEST(UsbP2k05Framing, CommandAndReply) {
+  const std::vector<std::uint8_t> args = {0xAA, 0xBB, 0xCC};
+  EXPECT_EQ(EncodeBulkCommand(0x0123, 0x004A, args),
+            (std::vector<std::uint8_t>{0x01, 0x23, 0x00, 0x4A, 0, 0, 0, 0, 0, 0, 0x00, 0x03, 0xAA,
+                                       0xBB, 0xCC}));
+  std::string why;
+  const std::vector<std::uint8_t> reply = {0, 0, 0, 10, 0x81, 0x23, 0x80, 0x4A,
+                                           0, 2, 0, 0,  'o',  'k'};
+  const auto decoded = DecodeBulkReply(reply, why);
+  ASSERT_TRUE(decoded) << why;
+  EXPECT_EQ(decoded->id, 0x8123);
+  EXPECT_TRUE(decoded->Succeeded());
+  EXPECT_EQ(decoded->payload, Bytes("ok"));
+  EXPECT_FALSE(DecodeBulkReply(std::vector<std::uint8_t>(reply.begin(), reply.end() - 1), why));
+
+  // Such a phone refuses commands as control transfers.
+  PhoneFolder folder("usb_p2k05");
+  SimulatedPhoneDevice device(folder.Dir());
+  device.behaviour.p2k05 = true;
+  ASSERT_TRUE(device.Start(why)) << why;
+  const auto opened = device.Open(why);
+  ASSERT_TRUE(opened) << why;
+  EXPECT_TRUE(opened->bulk);
+  const std::vector<std::uint8_t> packet = EncodeCommand(0, kSeemReadCommand, {});
+  EXPECT_EQ(device.ControlOut({0x41, 0x02, 0, opened->number}, packet.data(), packet.size()), -1);
+}
+
+// The command interface: by class first, else by a name ending in "Test Command", at any
+// number; bulk when it has a bulk endpoint each way.
+TEST(UsbInterfaces, TheCommandInterfaceIsFoundByClassOrName) {
+  const InterfaceDescription modem{0, 0x02, 0x02, 0x01, "Motorola Modem", {}};
+  const InterfaceDescription classic{8, 0xFF, 0x03, 0xFF, "", {}};
+  const InterfaceDescription named{3, 0xFF, 0x00, 0x00, "Motorola Test Command", {0x02, 0x81}};
+  const InterfaceDescription oneWay{5, 0xFF, 0x00, 0x00, "Motorola Test Command", {0x81}};
+  const InterfaceDescription other{1, 0xFF, 0x00, 0x00, "Motorola Data", {0x83, 0x04}};
+  struct Case {
+    const char* name;
+    std::vector<InterfaceDescription> interfaces;
+    std::optional<ChosenInterface> chosen;
+  } cases[] = {
+      {"by class", {modem, classic}, ChosenInterface{{8, false}, 0, 0}},
+      {"by name, bulk", {modem, other, named}, ChosenInterface{{3, true}, 0x81, 0x02}},
+      {"class before name", {named, classic}, ChosenInterface{{8, false}, 0, 0}},
+      {"one endpoint only: control", {oneWay}, ChosenInterface{{5, false}, 0, 0}},
+      {"none", {modem, other}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto chosen = ChooseCommandInterface(c.interfaces);
+    ASSERT_EQ(chosen.has_value(), c.chosen.has_value()) << c.name;
+    if (!chosen) continue;
+    EXPECT_EQ(chosen->command, c.chosen->command) << c.name;
+    EXPECT_EQ(chosen->in, c.chosen->in) << c.name;
+    EXPECT_EQ(chosen->out, c.chosen->out) << c.name;
+  }
+  EXPECT_EQ(ParseUsbDeviceId("22b8:4902"), (UsbDeviceId{0x22B8, 0x4902}));
+  EXPECT_EQ(ParseUsbDeviceId("1D6B:2"), (UsbDeviceId{0x1D6B, 0x0002}));
+  for (const char* bad : {"22b8", "22b8:", ":4902", "22b8:49021", "xyz:1", "22b8:4902:1", ""})
+    EXPECT_FALSE(ParseUsbDeviceId(bad)) << bad;
 }
 
 TEST(UsbReplyDecoding, HeaderAndPayloadBounds) {
