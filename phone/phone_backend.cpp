@@ -1,6 +1,7 @@
 #include "phone_backend.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "libusb_transport.h"
 #include "simulated_device.h"
@@ -16,12 +17,17 @@ bool IsUsbChoice(const std::string& phone) {
 
 std::unique_ptr<P2kApi> MakePhoneBackend(const PhoneChoice& choice, Sleeper& sleeper) {
   if (!IsUsbChoice(choice.phone)) return std::make_unique<VirtualPhone>(choice.phone);
+  std::optional<usb::UsbDeviceId> device;
+  if (!choice.usbDevice.empty() && !(device = usb::ParseUsbDeviceId(choice.usbDevice)))
+    throw std::runtime_error("\"" + choice.usbDevice +
+                             "\" is no USB device: give its vendor and product id as VID:PID "
+                             "in hexadecimal (lsusb shows them), e.g. 22b8:4902");
   std::unique_ptr<usb::UsbTransport> transport;
   const char* simulated = std::getenv("TRELLUNE_USB_SIMULATE");
   if (simulated && *simulated)
     transport = std::make_unique<usb::SimulatedPhoneDevice>(simulated);
   else
-    transport = std::make_unique<usb::LibusbTransport>();
+    transport = std::make_unique<usb::LibusbTransport>(device);
   if (!choice.usbTrace.empty())
     transport = std::make_unique<usb::TracingTransport>(std::move(transport), choice.usbTrace);
   return std::make_unique<usb::UsbPhone>(std::move(transport), sleeper);

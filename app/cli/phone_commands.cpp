@@ -50,13 +50,16 @@ struct Session {
   RealSleeper sleeper;
   StderrProgress progress;
   bool usb;  // the phone on the cable (not a virtual phone's folder)
+  std::string usbDevice;
   PhoneConnection phone;
   int failures = 0;
 
   Session(const PhoneCommandArgs& args, std::function<void(const std::string&)> applyProfile)
       : usb(IsUsbChoice(args.phoneDir)),
+        usbDevice(args.usbDevice),
         phone(
-            MakePhoneBackend({args.phoneDir, args.usbTrace}, sleeper), sleeper, progress,
+            MakePhoneBackend({args.phoneDir, args.usbTrace, args.usbDevice}, sleeper), sleeper,
+            progress,
             {std::move(applyProfile), [this](const PhoneMessage& m) { Report(m.text); }, nullptr}) {
   }
 
@@ -91,7 +94,8 @@ struct Session {
     if (!phone.Connected()) {
       std::cerr << "No phone connected\n";
       if (usb) {
-        std::cerr << "(no Motorola phone, vendor id 22b8, was found on USB";
+        std::cerr << (usbDevice.empty() ? "(no Motorola phone, vendor id 22b8, was found on USB"
+                                        : "(no USB device " + usbDevice + " was found");
         if (const std::string why = phone.LastError(); !why.empty())
           std::cerr << "; " << PrintableText(why);
         std::cerr << ")\n";
@@ -258,6 +262,10 @@ void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode) {
       ->capture_default_str();
   AddPathOption(phone, "--usb-trace", args.usbTrace,
                 "write every USB exchange with the phone to FILE (for problem reports)");
+  phone->add_option("--usb-device", args.usbDevice,
+                    "the phone is the USB device VID:PID (hexadecimal, as lsusb shows it), for "
+                    "a phone of another vendor than 22b8")
+      ->type_name("VID:PID");
   AddPathOption(phone, "--profiles-dir", args.profilesDir,
                 "where the profile named after the phone's firmware is looked for")
       ->capture_default_str();

@@ -1,5 +1,6 @@
 // trellune: the menu editor's window.
-//   trellune [FILE] [--phone usb|DIR] [--usb-trace FILE] [--screenshot PNG]
+//   trellune [FILE] [--phone usb|DIR] [--usb-trace FILE] [--usb-device VID:PID]
+//            [--screenshot PNG]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
@@ -124,12 +125,18 @@ int main(int argc, char** argv) {
       QStringLiteral("usb-trace"),
       QStringLiteral("Write every USB exchange with the phone to FILE (for problem reports)."),
       QStringLiteral("FILE"));
+  const QCommandLineOption deviceOption(
+      QStringLiteral("usb-device"),
+      QStringLiteral("The phone is the USB device VID:PID (hexadecimal, as lsusb shows it), "
+                     "for a phone of another vendor than 22b8."),
+      QStringLiteral("VID:PID"));
   const QCommandLineOption shotOption(
       QStringLiteral("screenshot"),
       QStringLiteral("Save a picture of the window to PNG once it is shown, and quit."),
       QStringLiteral("PNG"));
   parser.addOption(phoneOption);
   parser.addOption(traceOption);
+  parser.addOption(deviceOption);
   parser.addOption(shotOption);
   parser.process(app);
   if (parser.positionalArguments().size() > 1) {
@@ -150,7 +157,9 @@ int main(int argc, char** argv) {
   setup.sleeper = &sleeper;
   try {
     setup.phone = trellune::phone::MakePhoneBackend(
-        {phoneDir.toStdString(), parser.value(traceOption).toStdString()}, sleeper);
+        {phoneDir.toStdString(), parser.value(traceOption).toStdString(),
+         parser.value(deviceOption).toStdString()},
+        sleeper);
   } catch (const std::exception& e) {
     std::cerr << "trellune: " << e.what() << '\n';
     return 2;
