@@ -643,16 +643,19 @@ TEST_F(CliPhone, UsbPhoneThroughTheProtocol) {
   EXPECT_NE(badTrace.err.find("Cannot write the USB trace"), std::string::npos) << badTrace.err;
 }
 
-// Real phones answer in ways of their own (docs/virtual-phone.md, "usb-behaviour"): on each,
-// alone and all at once, info, pull, push (with its backup) and restart work.
+// Real phones answer in ways of their own (docs/virtual-phone.md, "usb-behaviour"), and later
+// ones take commands on bulk endpoints: on each, alone and all at once, info, pull, push (with
+// its backup) and restart work.
 TEST_F(CliPhone, UsbPhoneAsRealPhonesAnswer) {
   const std::string edited = EditedMenu();
   const char* behaviours[] = {
       "strict-reads\n",       "list-record-size 264\n", "list-record-size 272\n",
       "count-one-too-many\n", "file-left-open\n",       "interface 5\n",
-      "short-poll\n",
+      "short-poll\n",          "named-interface\n",      "p2k05\n",
       "strict-reads\nlist-record-size 272\ncount-one-too-many\nfile-left-open\n"
       "interface 3\nshort-poll  # every one\n",
+      "p2k05\nnamed-interface\ninterface 4\nstrict-reads\nlist-record-size 264\n"
+      "count-one-too-many\nfile-left-open\n",
   };
   int pushed = 0;
   for (const char* behaviour : behaviours) {
