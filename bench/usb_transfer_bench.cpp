@@ -1,8 +1,9 @@
-// Control transfers a pull and a push of a full menu take over USB, on the simulated phone
-// (which answers every command at its first poll, as a quick phone does). Each protocol
-// command is one OUT, at least one poll and one reply read, and a 1 KiB piece of a file is one
-// command: three transfers per KiB is the floor. The counters report transfers per KiB of
-// menu; the time is the host's side only.
+// USB transfers a pull and a push of a full menu take, on the simulated phone (which answers
+// every command at its first poll, as a quick phone does). A 1 KiB piece of a file is one
+// command: over control transfers a command is one OUT, at least one poll and one reply read,
+// so three transfers per KiB is the floor; a P2k05 phone (argument 1) takes a bulk OUT and a
+// bulk IN, a floor of two. The counters report transfers per KiB of menu; the time is the
+// host's side only.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -79,9 +80,10 @@ void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 }
 
 // A phone folder with a seem for identification, the menu and a few other files on volume a.
-fs::path MakePhone(const std::vector<std::uint8_t>& menu) {
+fs::path MakePhone(const std::vector<std::uint8_t>& menu, bool p2k05) {
   const fs::path dir = fs::temp_directory_path() / "trellune_usb_transfer_bench";
   fs::remove_all(dir);
+  if (p2k05) Write(dir / "usb-behaviour", {'p', '2', 'k', '0', '5', '\n'});
   Write(dir / "seem" / "0117_0001.bin", {0, 'B', 0, 'N', 0, 0});
   Write(dir / "fs/a/mobile/system/mma_ucp", menu);
   for (int i = 0; i < 5; ++i)
@@ -115,6 +117,7 @@ struct Phone {
 };
 
 void Report(benchmark::State& state, long transfers, long iterations) {
+  state.SetLabel(state.range(0) == 1 ? "P2k05, bulk" : "control");
   state.counters["transfers"] = double(transfers) / double(iterations);
   state.counters["transfers_per_KiB"] =
       double(transfers) / double(iterations) / (double(kMenuSize) / 1024.0);
@@ -122,7 +125,7 @@ void Report(benchmark::State& state, long transfers, long iterations) {
 
 // Pull: the volume list, the listing of volume a, and the menu read.
 void BM_PullMenu(benchmark::State& state) {
-  const fs::path dir = MakePhone(Menu(0));
+  const fs::path dir = MakePhone(Menu(0), state.range(0) == 1);
   Phone phone(dir);
   const fs::path copy = dir / "mma_temp";
   long iterations = 0;
@@ -133,11 +136,11 @@ void BM_PullMenu(benchmark::State& state) {
   }
   Report(state, phone.transport->transfers, iterations);
 }
-BENCHMARK(BM_PullMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PullMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The write alone, after a listing as in a push: open, 64 pieces, close.
 void BM_WriteMenu(benchmark::State& state) {
-  const fs::path dir = MakePhone(Menu(0));
+  const fs::path dir = MakePhone(Menu(0), state.range(0) == 1);
   const fs::path file = dir / "menu";
   Write(file, Menu(1));
   Phone phone(dir);
@@ -154,12 +157,12 @@ void BM_WriteMenu(benchmark::State& state) {
   }
   Report(state, transfers, iterations);
 }
-BENCHMARK(BM_WriteMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A push as the program makes it: the phone's menu read for the backup, the write, and the
 // read-back.
 void BM_PushMenu(benchmark::State& state) {
-  const fs::path dir = MakePhone(Menu(0));
+  const fs::path dir = MakePhone(Menu(0), state.range(0) == 1);
   const std::vector<std::uint8_t> menus[] = {Menu(1), Menu(2)};
   Write(dir / "menu1", menus[0]);
   Write(dir / "menu2", menus[1]);
@@ -176,7 +179,7 @@ void BM_PushMenu(benchmark::State& state) {
   Report(state, phone.transport->transfers, iterations);
   fs::remove_all(dir / "backups");
 }
-BENCHMARK(BM_PushMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
