@@ -50,6 +50,10 @@ class P2kApi {
   // Fills `count` entries of the files the last File_CountEx matched.
   virtual int File_ListEx(P2kFileEntry* entries, int count,
                           const ListProgressCallback& progress) = 0;
+  // Whether the last File_ListEx gave every file the phone has: only then does a file
+  // missing from it not exist. A list that ends before its count says otherwise (phones
+  // that announce one file too many end theirs in a way of their own, and are whole).
+  virtual bool LastListWhole() const { return true; }
   // Opens the file as the current file, for reading or for writing; 0 = opened.
   virtual int File_Create(const char* path, std::uint32_t attributes) = 0;
   virtual int File_SetPointer(int offset, int origin) = 0;

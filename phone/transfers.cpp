@@ -139,7 +139,11 @@ TransferResult PhoneTransfers::ReadListedFile(const P2kFileEntry& entry, const s
   if (!attempts) return Fail("Error opening " + label);
   SetCaption("Reading " + label);
   const int got = ReadOpenFile(attempts);
-  if (got == kFailure || std::uint32_t(got) < entry.FileSize) return Fail("Error reading " + label);
+  if (got == kFailure) return Fail("Error reading " + label);
+  if (std::uint32_t(got) < entry.FileSize) {
+    api_.File_Close();  // a short read leaves the file open on the phone
+    return Fail("Error reading " + label);
+  }
   api_.File_Close();  // the bytes are here: a read's close changes nothing
   size = std::size_t(got);
   return {};
@@ -204,9 +208,8 @@ PhoneMenuRead PhoneTransfers::ReadPhoneMenu() {
   int announced = 0;
   if (!(read.result = ListVolumeA(list, &announced))) return read;
   const P2kFileEntry* menu = FindEntry(list, {kMenuPath});
-  // "No menu" lets a save go without a backup: only a whole listing may say it. Some phones
-  // announce one file more than they list; a list that ends shorter still is not whole.
-  if (!menu && std::size_t(announced) > list.size() + 1) {
+  // "No menu" lets a save go without a backup: only a whole listing may say it.
+  if (!menu && !api_.LastListWhole()) {
     read.result = Fail("Error getting file list\nThe phone listed " + std::to_string(list.size()) +
                        " of the " + std::to_string(announced) +
                        " files it announced, and not mma_ucp: whether it has a menu is not known");

@@ -125,6 +125,10 @@ PhoneMode SimulatedPhoneDevice::Probe() {
   return dir_.UsbMode(why) == "modem" ? PhoneMode::Modem : PhoneMode::Command;
 }
 
+std::uint16_t SimulatedPhoneDevice::AttributeOf(const std::string& path) {
+  return std::uint16_t(0x0100 | (path.size() & 0xFF));
+}
+
 std::vector<InterfaceDescription> SimulatedPhoneDevice::Interfaces() const {
   InterfaceDescription command;
   command.number = std::uint8_t(behaviour.interfaceNumber);
@@ -177,6 +181,10 @@ bool SimulatedPhoneDevice::SendModeSwitch(std::string& why) {
 bool SimulatedPhoneDevice::Transfer() {
   if (misbehave.transfersBeforeVanishing == 0) gone_ = true;
   if (misbehave.transfersBeforeVanishing > 0) --misbehave.transfersBeforeVanishing;
+  if (misbehave.failedTransfers > 0) {
+    --misbehave.failedTransfers;
+    return false;
+  }
   return open_ && Present();
 }
 
@@ -391,6 +399,11 @@ std::vector<std::uint8_t> SimulatedPhoneDevice::AnswerFile(const std::vector<std
         std::vector<std::uint8_t> record(size, 0);
         std::copy_n(f.path.begin(), std::min(f.path.size(), size - kListRecordTail - 1),
                     record.begin());
+        const std::uint16_t attribute = AttributeOf(f.path);
+        record[size - 8] = std::uint8_t(attribute >> 8);
+        record[size - 7] = std::uint8_t(attribute);
+        record[size - 6] = 0xA5;  // the owner, which nothing uses
+        record[size - 5] = 0xA5;
         for (int b = 0; b < 4; ++b) record[size - 1 - b] = std::uint8_t(f.size >> (8 * b));
         payload.insert(payload.end(), record.begin(), record.end());
       }
@@ -426,7 +439,8 @@ std::vector<std::uint8_t> SimulatedPhoneDevice::AnswerFile(const std::vector<std
       if (behaviour.strictReads && (position_ >= content_.size() || want > content_.size() - position_))
         return fail();
       const std::size_t from = std::min(position_, content_.size());
-      const std::size_t n = std::min(want, content_.size() - from);
+      std::size_t n = std::min(want, content_.size() - from);
+      n -= std::min(n, misbehave.readShortBy);
       payload.assign(content_.begin() + std::ptrdiff_t(from),
                      content_.begin() + std::ptrdiff_t(from + n));
       position_ = from + n;

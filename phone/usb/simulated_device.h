@@ -31,6 +31,8 @@ struct DeviceMisbehaviour {
   std::uint16_t replyIdBits = 0;      // OR-ed into the id of every reply
   std::size_t listReplyPadding = 0;   // zero bytes after the records of a file list reply
   std::size_t filesHidden = 0;  // the last files of a listing are counted, never listed
+  int failedTransfers = 0;      // transfers that fail (a stall) while the phone stays on the bus
+  std::size_t readShortBy = 0;  // a read's reply holds this many bytes fewer than it would
 };
 
 // How a phone answers where real phones differ.
@@ -84,6 +86,8 @@ class SimulatedPhoneDevice : public UsbTransport {
 
   // The phone's interfaces as its descriptors show them (the modem's left out).
   std::vector<InterfaceDescription> Interfaces() const;
+  // The attribute word a file's list record carries (one per path, never 0).
+  static std::uint16_t AttributeOf(const std::string& path);
   static constexpr std::uint8_t kBulkIn = 0x81;
   static constexpr std::uint8_t kBulkOut = 0x02;
 

@@ -58,7 +58,11 @@ void UsbPhone::Poll() {
   if (!started_) return;
   const PhoneMode mode = transport_->Probe();
   lastMode_ = mode;
-  if (open_ && (mode != PhoneMode::Command || protocol_.TransferFailed())) Disconnect();
+  if (open_ && (mode != PhoneMode::Command || protocol_.TransferFailed())) {
+    // Still on the bus after a transfer failed: the file it had open may still be open.
+    if (fileOpen_ && mode == PhoneMode::Command) closeOnConnect_ = true;
+    Disconnect();
+  }
   if (restartPolls_ > 0) {
     // A restarting phone may still be on the bus for a moment: wait until it has left.
     restartPolls_ = mode == PhoneMode::Absent ? 0 : restartPolls_ - 1;
@@ -68,6 +72,10 @@ void UsbPhone::Poll() {
       protocol_.SetInterface(*opened);
       protocol_.ResetTransferFailed();
       open_ = true;
+      if (closeOnConnect_) {
+        closeOnConnect_ = false;
+        Send(kFileClose, {}, "close");  // whatever it says: nothing may be open
+      }
     } else {
       lastError_ = why;
     }
@@ -179,7 +187,11 @@ int UsbPhone::File_VolInfo(std::uint8_t* buffer, int size) {
 void UsbPhone::CloseAfterFailure() {
   if (!fileOpen_) return;
   fileOpen_ = false;
-  if (protocol_.TransferFailed()) return;
+  if (protocol_.TransferFailed()) {
+    // A phone that stopped answering is not asked again now: the next connection closes it.
+    closeOnConnect_ = true;
+    return;
+  }
   const std::string why = lastError_;
   Send(kFileClose, {}, "close");  // its own failure changes nothing
   lastError_ = why;
@@ -195,13 +207,18 @@ std::optional<std::uint32_t> UsbPhone::KnownSize(const std::string& path) const 
 void UsbPhone::LookUpSizes(char volume) {
   const std::string why = lastError_;
   const int count = File_CountEx((std::string("/") + volume + "/*").c_str());
-  if (count > 0) ListRecords(count, nullptr);
+  lookupProblem_.clear();
+  if (count == kFailure || (count > 0 && ListRecords(count, nullptr) == kFailure))
+    lookupProblem_ = lastError_;
+  else if (!listWhole_)
+    lookupProblem_ = "the phone listed fewer files than it announced";
   lastError_ = why;
 }
 
 int UsbPhone::File_CountEx(const char* pattern) {
   listed_ = 0;
   listingVolume_ = 0;
+  listWhole_ = false;
   // "/a/*.gif": the folder "/a/", 0xFFFE, the pattern "*.gif".
   const std::string p = pattern ? pattern : "";
   const std::size_t slash = p.rfind('/');
@@ -220,6 +237,7 @@ int UsbPhone::File_CountEx(const char* pattern) {
   if (!reply) return kFailure;
   if (reply->payload.size() < 2) return Fail("file count: the phone's reply holds no count");
   listed_ = GetU16(reply->payload, 0);
+  listWhole_ = listed_ == 0;
   if (p.size() == 4 && p[3] == '*') {
     // A listing of the whole volume tells its files anew.
     listingVolume_ = p[1];
@@ -231,7 +249,9 @@ int UsbPhone::File_CountEx(const char* pattern) {
 
 int UsbPhone::ListRecords(int count, const std::function<void(const P2kFileEntry&)>& onRecord) {
   int filled = 0;
-  bool ended = false;
+  bool endedEmpty = false;  // by a reply without even a count
+  std::size_t listRecordSize = 0;
+  listWhole_ = false;
   while (filled < count) {
     const int want = std::min(kListBatch, count - filled);
     const std::optional<Reply> reply = File(kFileList, {std::uint8_t(want)}, "file list");
@@ -241,7 +261,7 @@ int UsbPhone::ListRecords(int count, const std::function<void(const P2kFileEntry
     // one file more than they list.
     const int n = GetU16(payload, 0);
     if (n == 0) {
-      ended = true;
+      endedEmpty = payload.empty();
       break;
     }
     if (n > want)
@@ -252,6 +272,11 @@ int UsbPhone::ListRecords(int count, const std::function<void(const P2kFileEntry
     if (bytes % std::size_t(n) != 0 || recordSize < kListRecordTail + 1)
       return Fail("file list: the phone's reply of " + std::to_string(payload.size()) +
                   " bytes does not hold the " + std::to_string(n) + " records it announces");
+    // A phone keeps one record size: a reply of another is misread, or padded.
+    if (listRecordSize && recordSize != listRecordSize)
+      return Fail("file list: the phone's reply holds records of " + std::to_string(recordSize) +
+                  " bytes where the earlier ones had " + std::to_string(listRecordSize));
+    listRecordSize = recordSize;
     for (int i = 0; i < n; ++i) {
       const std::span<const std::uint8_t> record =
           payload.subspan(4 + std::size_t(i) * recordSize, recordSize);
@@ -274,8 +299,11 @@ int UsbPhone::ListRecords(int count, const std::function<void(const P2kFileEntry
       if (onRecord) onRecord(entry);
     }
   }
-  // A whole volume listed to its end: a file of it that was not listed is not there.
-  if (listingVolume_ && (ended || filled == listed_)) {
+  // Whole: every file the count announced, or all but the one that phones announcing a
+  // file too many answer with an empty reply.
+  listWhole_ = filled == listed_ || (endedEmpty && filled + 1 == listed_);
+  // A whole volume listed: a file of it that was not listed is not there.
+  if (listingVolume_ && listWhole_) {
     listedVolumes_.insert(listingVolume_);
     std::erase_if(unsized_, [&](const std::string& path) { return path[1] == listingVolume_; });
   }
@@ -328,7 +356,11 @@ int UsbPhone::File_Create(const char* path, std::uint32_t attributes) {
 
 int UsbPhone::File_SetPointer(int offset, int origin) {
   if (!fileOpen_) return Fail("no file is open");
-  if (offset < 0 || origin < 0 || origin > 2) return Fail("no such file position");
+  if (offset < 0 || origin < 0 || origin > 2) {
+    Fail("no such file position");
+    CloseAfterFailure();
+    return kFailure;
+  }
   std::vector<std::uint8_t> args;
   PutU32(args, std::uint32_t(offset));
   PutU8(args, std::uint8_t(origin));
@@ -349,15 +381,18 @@ int UsbPhone::File_SetPointer(int offset, int origin) {
 
 int UsbPhone::File_Read(std::uint8_t* buffer, int size, int) {
   if (!fileOpen_) return Fail("no file is open");
-  if (size < 0 || size > kMaxTransfer) return Fail("a read carries at most 65,535 bytes");
   auto failed = [this](const std::string& why) {
     if (!why.empty()) lastError_ = why;
     CloseAfterFailure();
     return kFailure;
   };
+  if (size < 0 || size > kMaxTransfer) return failed("a read carries at most 65,535 bytes");
   if (!openSize_ || !position_)
-    return failed("read: the size of " + openPath_ +
-                  " is not known (no listing of the phone shows it)");
+    return failed("read: the size of " + openPath_ + " is not known (" +
+                  (written_ ? std::string("it was written since it was opened")
+                   : !lookupProblem_.empty() ? "its volume could not be listed: " + lookupProblem_
+                                             : std::string("no listing of the phone shows it")) +
+                  ")");
   if (*openSize_ > std::uint32_t(kMaxTransfer))
     return failed("the file is larger than the 65,535 bytes one transfer carries");
   // Exactly what the file still holds, never a read at or past its end.
@@ -382,8 +417,11 @@ int UsbPhone::File_Read(std::uint8_t* buffer, int size, int) {
 
 int UsbPhone::File_Write(const std::uint8_t* buffer, int size) {
   if (!fileOpen_) return Fail("no file is open");
-  if (size < 0 || written_ + std::size_t(size) > std::size_t(kMaxTransfer))
-    return Fail("more than the 65,535 bytes one transfer carries");
+  if (size < 0 || written_ + std::size_t(size) > std::size_t(kMaxTransfer)) {
+    Fail("more than the 65,535 bytes one transfer carries");
+    CloseAfterFailure();
+    return kFailure;
+  }
   // Once written to, the file's size is what the phone says in its next listing.
   sizes_.erase(openPath_);
   unsized_.insert(openPath_);

@@ -36,6 +36,7 @@ class UsbPhone : public P2kApi {
   int File_VolInfo(std::uint8_t* buffer, int size) override;
   int File_CountEx(const char* pattern) override;
   int File_ListEx(P2kFileEntry* entries, int count, const ListProgressCallback& progress) override;
+  bool LastListWhole() const override { return listWhole_; }
   int File_Create(const char* path, std::uint32_t attributes) override;
   int File_SetPointer(int offset, int origin) override;
   int File_Read(std::uint8_t* buffer, int size, int attemptsLeft) override;
@@ -87,6 +88,11 @@ class UsbPhone : public P2kApi {
   int restartPolls_ = 0;  // polls left for a restarting phone to leave the bus
   int listed_ = 0;        // files the last File_CountEx matched
   char listingVolume_ = 0;  // the volume of the last count when it was "/L/*", else 0
+  bool listWhole_ = false;  // the last listing gave every file its count announced
+  // The phone may still hold a file open: a transfer failed while one was, and no close
+  // could be sent. The next connection closes it first.
+  bool closeOnConnect_ = false;
+  std::string lookupProblem_;  // why the last look-up of sizes failed
   // What the listings showed: sizes by path, the volumes listed whole, and the files
   // written since (their size is the phone's to say).
   std::map<std::string, std::uint32_t> sizes_;

@@ -160,6 +160,9 @@ TEST_P(UsbBehaviours, TheWireCarriesWhatPhonesExpect) {
         ASSERT_GE(c.args.size(), 5u);
         open = std::string(c.args.begin() + 4, c.args.end());
         ASSERT_TRUE(sizes.contains(*open)) << *open;
+        // A file is read with the attribute its list record gave (a write creates anew).
+        if (i + 2 < taken.size() && taken[i + 2].operation == kFileRead)
+          EXPECT_EQ(GetU32(c.args, 0), SimulatedPhoneDevice::AttributeOf(*open)) << at;
         left = sizes.at(*open);
         ++opens;
         break;
@@ -237,6 +240,64 @@ TEST_P(UsbBehaviours, NothingStaysOpenAfterAFailure) {
   EXPECT_EQ(phone_->File_Close(), 0);
 }
 
+// A transfer that fails while the phone stays on the cable (a stall, a time-out) may leave
+// its file open: the next connection closes it. A read that comes back short closes the
+// file too, and one file is closed before another opens.
+TEST_P(UsbBehaviours, TheFileIsClosedWhateverWentWrong) {
+  ASSERT_TRUE(transfers_->ReadPhoneMenu().result);
+  ASSERT_EQ(phone_->File_Create(kMenuPath, 0), 0);
+  device_->misbehave.failedTransfers = 1;
+  std::vector<std::uint8_t> buffer(kMaxTransfer);
+  EXPECT_EQ(phone_->File_Read(buffer.data(), kMaxTransfer, 0), kFailure);
+  EXPECT_TRUE(device_->HoldsOpenFile());
+  phone_->Poll();  // gone and back: the file is closed first
+  EXPECT_FALSE(device_->HoldsOpenFile());
+  EXPECT_TRUE(link_->Session().PhoneConnected);
+
+  device_->misbehave.readShortBy = 1;
+  const PhoneMenuRead shortRead = transfers_->ReadPhoneMenu();
+  EXPECT_EQ(shortRead.result.error, "Error reading mma_ucp");
+  EXPECT_FALSE(device_->HoldsOpenFile());
+  device_->misbehave.readShortBy = 0;
+
+  Taken();
+  ASSERT_EQ(phone_->File_Create(kMenuPath, 0), 0);
+  ASSERT_EQ(phone_->File_Create(kJ2mestPaths[0], 0), 0);
+  ASSERT_EQ(phone_->File_Close(), 0);
+  std::vector<std::uint32_t> operations;
+  for (const FileCommand& c : Taken()) operations.push_back(c.operation);
+  EXPECT_EQ(operations,
+            (std::vector<std::uint32_t>{kFileOpen, kFileClose, kFileOpen, kFileClose}));
+}
+
+// A list that ends before its count is no proof that a file it lacks is missing: its size
+// stays unknown and reading it fails, saying why.
+TEST_P(UsbBehaviours, AShortListProvesNothing) {
+  // The menu, last in path order, and one more where the phone announces a file too many
+  // anyway (one short is whole there).
+  const bool oneTooMany = GetParam().behaviour.countOneTooMany;
+  device_->misbehave.filesHidden = oneTooMany ? 2 : 1;
+  const int count = phone_->File_CountEx("/a/*");
+  std::vector<P2kFileEntry> list(static_cast<std::size_t>(count));
+  ASSERT_EQ(phone_->File_ListEx(list.data(), count, nullptr), 0);
+  EXPECT_EQ(phone_->LastListWhole(), false);
+  // Three records a request, the last request what the count leaves.
+  std::vector<int> asked;
+  for (const FileCommand& c : Taken())
+    if (c.operation == kFileList) asked.push_back(c.args[0]);
+  EXPECT_EQ(asked, oneTooMany ? (std::vector<int>{3, 3}) : (std::vector<int>{3, 1}));
+  ASSERT_EQ(phone_->File_Create(kMenuPath, 0), 0);
+  std::vector<std::uint8_t> buffer(kMaxTransfer);
+  EXPECT_EQ(phone_->File_Read(buffer.data(), kMaxTransfer, 0), kFailure);
+  EXPECT_NE(phone_->LastError().find("listed fewer files than it announced"), std::string::npos)
+      << phone_->LastError();
+  EXPECT_FALSE(device_->HoldsOpenFile());
+  device_->misbehave.filesHidden = 0;
+  ASSERT_EQ(phone_->File_CountEx("/a/*"), count);
+  ASSERT_EQ(phone_->File_ListEx(list.data(), count, nullptr), 0);
+  EXPECT_EQ(phone_->LastListWhole(), true);
+}
+
 INSTANTIATE_TEST_SUITE_P(RealPhones, UsbBehaviours,
                          testing::ValuesIn(test::RealPhoneBehaviours()),
                          [](const testing::TestParamInfo<NamedBehaviour>& info) {
@@ -257,6 +318,8 @@ TEST(UsbPush, NeverWritesWithoutABackup) {
       {"a count that fails", {}, "File_CountEx always\n", "Error getting file count"},
       {"a list that ends two files short, without the menu", {.filesHidden = 2}, "",
        "The phone listed 1 of the 3 files it announced, and not mma_ucp"},
+      {"a list that ends one file short with a count of none", {.filesHidden = 1}, "",
+       "The phone listed 2 of the 3 files it announced, and not mma_ucp"},
   };
   for (const Case& c : cases) {
     PhoneFolder folder("usb_push_backup");
