@@ -6,7 +6,8 @@
 #include "libusb_transport.h"
 #include "simulated_device.h"
 #include "usb_phone.h"
-#include "usb_trace.h"
+#include "usb_capture.h"
+#include "usb_interfaces.h"
 #include "virtual_phone.h"
 
 namespace trellune::phone {
@@ -28,8 +29,13 @@ std::unique_ptr<P2kApi> MakePhoneBackend(const PhoneChoice& choice, Sleeper& sle
     transport = std::make_unique<usb::SimulatedPhoneDevice>(simulated);
   else
     transport = std::make_unique<usb::LibusbTransport>(device);
-  if (!choice.usbTrace.empty())
-    transport = std::make_unique<usb::TracingTransport>(std::move(transport), choice.usbTrace);
+  if (!choice.usbTrace.empty()) {
+    std::optional<usb::TraceFormat> format = usb::TraceFormatForPath(choice.usbTrace);
+    if (!choice.usbTraceFormat.empty() && !(format = usb::TraceFormatNamed(choice.usbTraceFormat)))
+      throw std::runtime_error("\"" + choice.usbTraceFormat +
+                               "\" is no trace format: give text, pcap or pcapng");
+    transport = usb::MakeTraceTransport(std::move(transport), choice.usbTrace, *format);
+  }
   return std::make_unique<usb::UsbPhone>(std::move(transport), sleeper);
 }
 

@@ -14,6 +14,8 @@ inline constexpr const char* kUsbPhone = "usb";
 struct PhoneChoice {
   std::string phone;     // "usb" or a folder; empty: USB
   std::string usbTrace;  // a file every USB exchange is written to; empty: none
+  // "text", "pcap" or "pcapng"; empty: by the trace's name (.pcap, .pcapng, else text).
+  std::string usbTraceFormat;
   // "VID:PID" (hexadecimal): the phone is that USB device, of whatever vendor; empty: any
   // phone of vendor 22b8.
   std::string usbDevice;
@@ -22,7 +24,7 @@ struct PhoneChoice {
 // The backend for `choice`. The USB backend waits between reply polls with `sleeper`, which
 // must outlive it. With TRELLUNE_USB_SIMULATE=DIR set, "usb" talks to a simulated phone
 // answering from the phone folder DIR instead of the bus. Throws std::runtime_error when the
-// trace file cannot be written or the USB device is not "VID:PID".
+// trace file cannot be written, its format is not known, or the USB device is not "VID:PID".
 std::unique_ptr<P2kApi> MakePhoneBackend(const PhoneChoice& choice, Sleeper& sleeper);
 
 bool IsUsbChoice(const std::string& phone);

@@ -58,7 +58,9 @@ struct Session {
       : usb(IsUsbChoice(args.phoneDir)),
         usbDevice(args.usbDevice),
         phone(
-            MakePhoneBackend({args.phoneDir, args.usbTrace, args.usbDevice}, sleeper), sleeper,
+            MakePhoneBackend({args.phoneDir, args.usbTrace, args.usbTraceFormat, args.usbDevice},
+                             sleeper),
+            sleeper,
             progress,
             {std::move(applyProfile), [this](const PhoneMessage& m) { Report(m.text); }, nullptr}) {
   }
@@ -257,11 +259,18 @@ void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode) {
   CLI::App* phone =
       app.add_subcommand("phone", "Talk to a phone: info, pull, push, backups, restart, pictures");
   AddPathOption(phone, "--phone", args.phoneDir,
-                "the phone: usb (on the USB cable) or a virtual phone's folder")
+                "the phone: usb (on the USB cable), replay:TRACE (a text trace played back as "
+                "the phone) or a virtual phone's folder")
       ->envname("TRELLUNE_PHONE")
       ->capture_default_str();
   AddPathOption(phone, "--usb-trace", args.usbTrace,
-                "write every USB exchange with the phone to FILE (for problem reports)");
+                "write every USB exchange with the phone to FILE (for problem reports): a "
+                "capture Wireshark opens when FILE ends in .pcapng or .pcap, else a text trace "
+                "(which --phone replay:FILE plays back)");
+  phone->add_option("--usb-trace-format", args.usbTraceFormat,
+                    "the form of the trace, whatever its name")
+      ->check(CLI::IsMember({"text", "pcap", "pcapng"}))
+      ->type_name("text|pcap|pcapng");
   phone->add_option("--usb-device", args.usbDevice,
                     "the phone is the USB device VID:PID (hexadecimal, as lsusb shows it), for "
                     "a phone of another vendor than 22b8")

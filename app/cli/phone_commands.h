@@ -14,6 +14,7 @@ namespace trellune::cli {
 struct PhoneCommandArgs {
   std::string phoneDir = "usb";
   std::string usbTrace;                  // every USB exchange is written here
+  std::string usbTraceFormat;            // text, pcap or pcapng; empty: by the name
   std::string usbDevice;                 // VID:PID of a phone of another vendor
   std::string profilesDir = "Profiles";  // where the firmware's profile is looked for
   std::string outDir;

@@ -1,6 +1,6 @@
 // trellune: the menu editor's window.
-//   trellune [FILE] [--phone usb|DIR] [--usb-trace FILE] [--usb-device VID:PID]
-//            [--screenshot PNG]
+//   trellune [FILE] [--phone usb|replay:TRACE|DIR] [--usb-trace FILE]
+//            [--usb-trace-format text|pcap|pcapng] [--usb-device VID:PID] [--screenshot PNG]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
@@ -118,13 +118,19 @@ int main(int argc, char** argv) {
                                QStringLiteral("[FILE]"));
   const QCommandLineOption phoneOption(
       QStringLiteral("phone"),
-      QStringLiteral("The phone: usb (on the USB cable, the default) or a virtual phone's "
-                     "folder (also TRELLUNE_PHONE)."),
-      QStringLiteral("usb|DIR"));
+      QStringLiteral("The phone: usb (on the USB cable, the default), replay:TRACE (a text "
+                     "trace played back as the phone) or a virtual phone's folder (also "
+                     "TRELLUNE_PHONE)."),
+      QStringLiteral("usb|replay:TRACE|DIR"));
   const QCommandLineOption traceOption(
       QStringLiteral("usb-trace"),
       QStringLiteral("Write every USB exchange with the phone to FILE (for problem reports)."),
       QStringLiteral("FILE"));
+  const QCommandLineOption traceFormatOption(
+      QStringLiteral("usb-trace-format"),
+      QStringLiteral("The form of the trace: text, pcap or pcapng (Wireshark), whatever its "
+                     "name (by default a name ending in .pcap or .pcapng makes a capture)."),
+      QStringLiteral("text|pcap|pcapng"));
   const QCommandLineOption deviceOption(
       QStringLiteral("usb-device"),
       QStringLiteral("The phone is the USB device VID:PID (hexadecimal, as lsusb shows it), "
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
       QStringLiteral("PNG"));
   parser.addOption(phoneOption);
   parser.addOption(traceOption);
+  parser.addOption(traceFormatOption);
   parser.addOption(deviceOption);
   parser.addOption(shotOption);
   parser.process(app);
@@ -158,7 +165,7 @@ int main(int argc, char** argv) {
   try {
     setup.phone = trellune::phone::MakePhoneBackend(
         {phoneDir.toStdString(), parser.value(traceOption).toStdString(),
-         parser.value(deviceOption).toStdString()},
+         parser.value(traceFormatOption).toStdString(), parser.value(deviceOption).toStdString()},
         sleeper);
   } catch (const std::exception& e) {
     std::cerr << "trellune: " << e.what() << '\n';

@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::uint8_t kControl = 2;  // usbmon's transfer types
 constexpr std::uint8_t kBulk = 3;
-constexpr std::uint8_t kOutEndpoint = 0x02;
-constexpr std::uint8_t kInEndpoint = 0x81;
 constexpr std::uint16_t kBus = 1;
 constexpr std::uint8_t kDevice = 2;
 constexpr std::uint32_t kUrbDirIn = 0x0200;  // URB_DIR_IN among the URB's transfer flags
@@ -280,15 +278,24 @@ int CaptureTransport::ControlIn(const ControlRequest& r, std::uint8_t* data, std
   return moved;
 }
 
+std::optional<CommandInterface> CaptureTransport::Open(std::string& why) {
+  std::optional<CommandInterface> opened = inner_->Open(why);
+  if (opened && opened->bulk && opened->bulkIn && opened->bulkOut) {
+    bulkIn_ = opened->bulkIn;
+    bulkOut_ = opened->bulkOut;
+  }
+  return opened;
+}
+
 int CaptureTransport::BulkOut(const std::uint8_t* data, std::size_t size) {
-  const Urb urb = Submit(kBulk, kOutEndpoint, nullptr, size, data);
+  const Urb urb = Submit(kBulk, bulkOut_, nullptr, size, data);
   const int moved = inner_->BulkOut(data, size);
   Complete(urb, moved, nullptr);
   return moved;
 }
 
 int CaptureTransport::BulkIn(std::uint8_t* data, std::size_t size) {
-  const Urb urb = Submit(kBulk, kInEndpoint, nullptr, size, nullptr);
+  const Urb urb = Submit(kBulk, bulkIn_, nullptr, size, nullptr);
   const int moved = inner_->BulkIn(data, size);
   Complete(urb, moved, data);
   return moved;

@@ -43,7 +43,7 @@ class CaptureTransport : public UsbTransport {
 
   bool Start(std::string& why) override { return inner_->Start(why); }
   PhoneMode Probe() override { return inner_->Probe(); }
-  std::optional<CommandInterface> Open(std::string& why) override { return inner_->Open(why); }
+  std::optional<CommandInterface> Open(std::string& why) override;
   void Close() override { inner_->Close(); }
   int ControlOut(const ControlRequest& request, const std::uint8_t* data,
                  std::size_t size) override;
@@ -66,6 +66,8 @@ class CaptureTransport : public UsbTransport {
   std::unique_ptr<UsbTransport> inner_;
   std::unique_ptr<Writer> writer_;
   std::uint64_t nextUrbId_ = 1;
+  std::uint8_t bulkIn_ = 0x81;  // the opened interface's endpoints
+  std::uint8_t bulkOut_ = 0x02;
   std::string problem_;
 };
 

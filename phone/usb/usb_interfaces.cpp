@@ -39,6 +39,8 @@ std::optional<ChosenInterface> ChooseCommandInterface(
   // Bulk only with a way in and a way out; anything else takes control transfers.
   chosen.command.bulk = chosen.in && chosen.out;
   if (!chosen.command.bulk) chosen.in = chosen.out = 0;
+  chosen.command.bulkIn = chosen.in;
+  chosen.command.bulkOut = chosen.out;
   return chosen;
 }
 

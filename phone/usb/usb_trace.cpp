@@ -22,8 +22,9 @@ const char* ModeName(PhoneMode mode) {
 }  // namespace
 
 TracingTransport::TracingTransport(std::unique_ptr<UsbTransport> inner, const std::string& path)
-    : inner_(std::move(inner)), out_(path, std::ios::trunc), path_(path) {
-  errno = 0;
+    : inner_(std::move(inner)), path_(path) {
+  errno = 0;  // what the open leaves in it is the reason given
+  out_.open(path, std::ios::trunc);
   if (!out_) throw std::runtime_error(Why());
   Line() << "TRACE trellune USB exchanges\n";
   Flush();

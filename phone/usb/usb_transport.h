@@ -28,6 +28,8 @@ enum class PhoneMode { Absent, Modem, Command };
 struct CommandInterface {
   std::uint16_t number = 8;
   bool bulk = false;
+  std::uint8_t bulkIn = 0;   // the endpoint addresses, when bulk (for traces)
+  std::uint8_t bulkOut = 0;
   bool operator==(const CommandInterface&) const = default;
 };
 

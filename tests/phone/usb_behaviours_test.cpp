@@ -343,9 +343,10 @@ TEST(UsbPush, NeverWritesWithoutABackup) {
     EXPECT_NE(upload.problem.find(c.problem), std::string::npos) << c.name << ": "
                                                                  << upload.problem;
     EXPECT_NE(upload.problem.find("nothing was sent to the phone"), std::string::npos);
-    if (c.misbehave.listReplyPadding)
+    if (c.misbehave.listReplyPadding) {
       EXPECT_NE(upload.problem.find("Error getting file list\nfile list: "), std::string::npos)
           << upload.problem;
+    }
     EXPECT_EQ(ReadFile(folder.Local(kMenuPath)), Bytes("menu bytes")) << c.name;
     for (const auto& packet : d.commands)
       EXPECT_FALSE(GetU16(packet, 2) == kFileCommand && GetU32(packet, 8) == kFileOpen)

@@ -260,10 +260,10 @@ TEST(UsbInterfaces, TheCommandInterfaceIsFoundByClassOrName) {
     std::vector<InterfaceDescription> interfaces;
     std::optional<ChosenInterface> chosen;
   } cases[] = {
-      {"by class", {modem, classic}, ChosenInterface{{8, false}, 0, 0}},
-      {"by name, bulk", {modem, other, named}, ChosenInterface{{3, true}, 0x81, 0x02}},
-      {"class before name", {named, classic}, ChosenInterface{{8, false}, 0, 0}},
-      {"one endpoint only: control", {oneWay}, ChosenInterface{{5, false}, 0, 0}},
+      {"by class", {modem, classic}, ChosenInterface{{8, false, 0, 0}, 0, 0}},
+      {"by name, bulk", {modem, other, named}, ChosenInterface{{3, true, 0x81, 0x02}, 0x81, 0x02}},
+      {"class before name", {named, classic}, ChosenInterface{{8, false, 0, 0}, 0, 0}},
+      {"one endpoint only: control", {oneWay}, ChosenInterface{{5, false, 0, 0}, 0, 0}},
       {"none", {modem, other}, std::nullopt},
   };
   for (const Case& c : cases) {
