@@ -6,6 +6,7 @@
 #include "libusb_transport.h"
 #include "simulated_device.h"
 #include "usb_phone.h"
+#include "usb_replay.h"
 #include "usb_capture.h"
 #include "usb_interfaces.h"
 #include "virtual_phone.h"
@@ -17,7 +18,8 @@ bool IsUsbChoice(const std::string& phone) {
 }
 
 std::unique_ptr<P2kApi> MakePhoneBackend(const PhoneChoice& choice, Sleeper& sleeper) {
-  if (!IsUsbChoice(choice.phone)) return std::make_unique<VirtualPhone>(choice.phone);
+  const bool replay = choice.phone.starts_with(kReplayPrefix);
+  if (!replay && !IsUsbChoice(choice.phone)) return std::make_unique<VirtualPhone>(choice.phone);
   std::optional<usb::UsbDeviceId> device;
   if (!choice.usbDevice.empty() && !(device = usb::ParseUsbDeviceId(choice.usbDevice)))
     throw std::runtime_error("\"" + choice.usbDevice +
@@ -25,7 +27,10 @@ std::unique_ptr<P2kApi> MakePhoneBackend(const PhoneChoice& choice, Sleeper& sle
                              "in hexadecimal (lsusb shows them), e.g. 22b8:4902");
   std::unique_ptr<usb::UsbTransport> transport;
   const char* simulated = std::getenv("TRELLUNE_USB_SIMULATE");
-  if (simulated && *simulated)
+  if (replay)
+    transport = std::make_unique<usb::ReplayTransport>(
+        choice.phone.substr(std::string_view(kReplayPrefix).size()));
+  else if (simulated && *simulated)
     transport = std::make_unique<usb::SimulatedPhoneDevice>(simulated);
   else
     transport = std::make_unique<usb::LibusbTransport>(device);

@@ -694,6 +694,53 @@ TEST_F(CliPhone, UsbPhoneAsRealPhonesAnswer) {
       << unknown.err;
 }
 
+// A recorded trace played back as the phone (--phone replay:TRACE): the commands give what
+// they gave when it was recorded; a command that asks otherwise ends with both requests shown.
+// A capture of the same exchange is written for Wireshark by its name.
+TEST_F(CliPhone, ReplayedTracesAndCaptures) {
+  const std::string traces = std::string(TRELLUNE_SOURCE_DIR) + "/tests/data/usb-traces/";
+  const std::string demoPhone = std::string(TRELLUNE_SOURCE_DIR) + "/demo/phone/fs/a/mobile/";
+  auto replay = [&](const std::string& trace, const std::string& command) {
+    return Run("phone --phone replay:" + traces + trace + " " + command);
+  };
+  Result info = replay("info.trace", "info");
+  EXPECT_EQ(info.code, 0) << info.err;
+  EXPECT_EQ(info.out, "Phone: E398  [R3443H1_G_0A.65.45R] \nfirmware: R3443H1\n");
+  for (const char* trace : {"pull.trace", "pull-p2k05.trace", "pull-modem.trace"}) {
+    fs::remove_all(Path("work"));
+    Result pull = replay(trace, "pull " + Path("work").string());
+    EXPECT_EQ(pull.code, 0) << trace << pull.err;
+    EXPECT_EQ(Slurp(Path("work") / "mma_temp"), Slurp(demoPhone + "system/mma_ucp")) << trace;
+    EXPECT_EQ(Slurp(Path("work") / "j2mest_temp"), Slurp(demoPhone + "kjava/J2MEST")) << trace;
+  }
+  Result push = replay("push.trace", "push " + traces + "pushed_mma_ucp");
+  EXPECT_EQ(push.code, 0) << push.err;
+  Result other = replay("push.trace", "push " + Demo("mma_ucp_36"));
+  EXPECT_EQ(other.code, 1);
+  EXPECT_NE(other.err.find("The replay of " + traces + "push.trace ends: the program sent OUT"),
+            std::string::npos)
+      << other.err;
+  EXPECT_NE(other.err.find(", where line "), std::string::npos) << other.err;
+  Result missing = Run("phone --phone replay:" + Path("none.trace").string() + " info");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("Cannot replay the USB trace " + Path("none.trace").string()),
+            std::string::npos)
+      << missing.err;
+
+  // The same pull, as a capture: a pcapng file by its name, pcap when asked.
+  setenv("TRELLUNE_USB_SIMULATE", phone_.c_str(), 1);
+  for (const auto& [name, format, magic] :
+       {std::tuple{"pull.pcapng", "", std::string("\x0A\x0D\x0D\x0A", 4)},
+        std::tuple{"pull.cap", " --usb-trace-format pcap", std::string("\xD4\xC3\xB2\xA1", 4)}}) {
+    Result pull = Run("phone --phone usb --usb-trace " + Path(name).string() + format + " pull " +
+                      Path("captured").string());
+    EXPECT_EQ(pull.code, 0) << name << pull.err;
+    EXPECT_EQ(Slurp(Path(name)).substr(0, 4), magic) << name;
+  }
+  EXPECT_EQ(Run("phone --phone usb --usb-trace x --usb-trace-format wav info").code, 2);
+  EXPECT_EQ(Run("phone --phone usb --usb-device 22b8 info").code, 1);
+}
+
 // Progress is for a person at a terminal: piped or redirected, standard error holds only
 // warnings, errors and what a command reports; --quiet leaves the report out too.
 TEST_F(CliPhone, ProgressOnlyOnATerminal) {
