@@ -19,6 +19,7 @@
 #include "profiles/phone_dialect.h"
 #include "profiles/profiles.h"
 #include "simulated_device.h"
+#include "usb_replay.h"
 #include "virtual_phone.h"
 
 namespace trellune {
@@ -153,6 +154,19 @@ const Kind kKinds[] = {
        return device.Start(why) ? "" : why;
      },
      64 * 1024},
+    {"simulated USB phone: usb-behaviour",
+     [](const fs::path& root) { return root / "phone" / "usb-behaviour"; },
+     [](const fs::path& root, const fs::path&) {
+       phone::usb::SimulatedPhoneDevice device(root / "phone");
+       std::string why;
+       return device.Start(why) ? "" : why;
+     },
+     64 * 1024},
+    {"USB trace to replay", [](const fs::path& root) { return root / "session.trace"; },
+     [](const fs::path&, const fs::path& file) {
+       return What([&] { phone::usb::ReplayTransport replay(file); });
+     },
+     phone::usb::ReplayTransport::kMaxTraceBytes},
 };
 
 TEST(NamedFiles, OnlyRegularFilesWithinTheirCapAreRead) {
