@@ -92,23 +92,33 @@ class CaptureTransport::Writer {
  public:
   Writer(const std::string& path, TraceFormat format) : path_(path) {
     errno = 0;
+    // A constructor that throws runs no destructor: what was opened is released here.
+    auto fail = [this] {
+      const std::string why = Why();
+      Release();
+      throw std::runtime_error(why);
+    };
     if (format == TraceFormat::Pcap) {
       pcap_ = pcap_open_dead(DLT_USB_LINUX_MMAPPED, int(kSnapLength));
-      if (!pcap_) throw std::runtime_error(Why());
+      if (!pcap_) fail();
       dumper_ = pcap_dump_open(pcap_, path.c_str());
-      if (!dumper_) throw std::runtime_error(Why());
+      if (!dumper_) fail();
     } else {
       file_ = std::fopen(path.c_str(), "wb");
-      if (!file_) throw std::runtime_error(Why());
+      if (!file_) fail();
       SectionHeader();
       InterfaceDescription();
     }
-    if (!Flush()) throw std::runtime_error(Why());
+    if (!Flush()) fail();
   }
-  ~Writer() {
+  ~Writer() { Release(); }
+  void Release() {
     if (dumper_) pcap_dump_close(dumper_);
     if (pcap_) pcap_close(pcap_);
     if (file_) std::fclose(file_);
+    dumper_ = nullptr;
+    pcap_ = nullptr;
+    file_ = nullptr;
   }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
