@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "usb_phone.h"
+#include "usb_phone_exercise.h"
 
 using namespace trellune::phone;
 using namespace trellune::phone::usb;
@@ -61,22 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   UsbPhone phone(std::make_unique<ScriptedTransport>(data + 1, size - 1), sleeper);
   if (phone.P2K_Init(nullptr) != 0) std::abort();
   phone.Poll();
-  std::vector<std::uint8_t> buffer(kMaxTransfer + 1);
-  const int seem = phone.Seem_Read(0x0117, 1, 0, 0, buffer.data());
-  if (seem > int(kSeemBufferSize)) std::abort();
-  std::uint8_t volumes[kVolInfoBufferSize];
-  phone.File_VolInfo(volumes, int(sizeof volumes));
-  const int count = phone.File_CountEx("/a/*");
-  if (count > 0) {
-    std::vector<P2kFileEntry> list(std::size_t(std::min(count, 64)));
-    phone.File_ListEx(list.data(), int(list.size()), nullptr);
-    for (const P2kFileEntry& e : list)
-      if (e.Path().size() >= sizeof e.FilePath) std::abort();
-  }
-  if (phone.File_Create("/a/mobile/system/mma_ucp", 0) == 0) {
-    const int got = phone.File_Read(buffer.data(), kMaxTransfer, 0);
-    if (got > kMaxTransfer) std::abort();
-    phone.File_Close();
-  }
+  ExercisePhone(phone);
   return 0;
 }

@@ -4,6 +4,17 @@
 
 namespace trellune::phone::usb {
 
+const char* PhoneModeName(PhoneMode mode) {
+  switch (mode) {
+    case PhoneMode::Command:
+      return "command";
+    case PhoneMode::Modem:
+      return "modem";
+    default:
+      return "absent";
+  }
+}
+
 bool IsCommandInterfaceByClass(const InterfaceDescription& d) {
   return d.interfaceClass == kCommandClass && d.subclass == kCommandSubclass &&
          d.protocol == kCommandProtocol;

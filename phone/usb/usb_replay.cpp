@@ -81,17 +81,6 @@ std::string RequestFields(const char* kind, const ControlRequest& r) {
   return text;
 }
 
-const char* ModeName(PhoneMode mode) {
-  switch (mode) {
-    case PhoneMode::Command:
-      return "command";
-    case PhoneMode::Modem:
-      return "modem";
-    default:
-      return "absent";
-  }
-}
-
 }  // namespace
 
 ReplayTransport::ReplayTransport(const std::filesystem::path& trace) : path_(trace.string()) {
@@ -341,7 +330,7 @@ void ReplayTransport::End(const Request& request, const Exchange* recorded) {
       has = recorded->ok ? "START ok" : "START failed: " + recorded->why;
       break;
     case Exchange::Probe:
-      has = std::string("PROBE ") + ModeName(recorded->mode);
+      has = std::string("PROBE ") + PhoneModeName(recorded->mode);
       break;
     case Exchange::Open:
       has = recorded->ok ? "OPEN interface " + std::to_string(recorded->opened.number) +

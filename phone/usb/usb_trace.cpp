@@ -6,21 +6,6 @@
 #include <stdexcept>
 
 namespace trellune::phone::usb {
-namespace {
-
-const char* ModeName(PhoneMode mode) {
-  switch (mode) {
-    case PhoneMode::Command:
-      return "command";
-    case PhoneMode::Modem:
-      return "modem";
-    default:
-      return "absent";
-  }
-}
-
-}  // namespace
-
 TracingTransport::TracingTransport(std::unique_ptr<UsbTransport> inner, const std::string& path)
     : inner_(std::move(inner)), path_(path) {
   errno = 0;  // what the open leaves in it is the reason given
@@ -62,7 +47,7 @@ PhoneMode TracingTransport::Probe() {
   const PhoneMode mode = inner_->Probe();
   // Probes come every half second: only changes are worth a line.
   if (!probed_ || mode != lastProbe_) {
-    Line() << "PROBE " << ModeName(mode) << '\n';
+    Line() << "PROBE " << PhoneModeName(mode) << '\n';
     Flush();
   }
   probed_ = true;

@@ -22,6 +22,8 @@ constexpr std::uint8_t kCommandProtocol = 0xFF;
 // What a phone on the cable is doing: absent, a modem (it has to be switched before it takes
 // commands), or ready for commands.
 enum class PhoneMode { Absent, Modem, Command };
+// "absent", "modem", "command": the words traces use.
+const char* PhoneModeName(PhoneMode mode);
 
 // The opened command interface: its number, and whether commands go over its bulk endpoints
 // (an interface with endpoints) instead of control transfers.

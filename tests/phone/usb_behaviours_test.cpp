@@ -161,8 +161,9 @@ TEST_P(UsbBehaviours, TheWireCarriesWhatPhonesExpect) {
         open = std::string(c.args.begin() + 4, c.args.end());
         ASSERT_TRUE(sizes.contains(*open)) << *open;
         // A file is read with the attribute its list record gave (a write creates anew).
-        if (i + 2 < taken.size() && taken[i + 2].operation == kFileRead)
+        if (i + 2 < taken.size() && taken[i + 2].operation == kFileRead) {
           EXPECT_EQ(GetU32(c.args, 0), SimulatedPhoneDevice::AttributeOf(*open)) << at;
+        }
         left = sizes.at(*open);
         ++opens;
         break;
