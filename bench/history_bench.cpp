@@ -7,9 +7,9 @@
 #include <QUndoStack>
 #include <random>
 
+#include "document/open_menu.h"
 #include "full_menu.h"
 #include "mma/menu_editor.h"
-#include "open_menu.h"
 
 using namespace trellune;
 using trellune::ui::OpenMenu;

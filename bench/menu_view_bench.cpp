@@ -12,12 +12,12 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "common/picture_cache.h"
+#include "document/open_menu.h"
 #include "full_menu.h"
-#include "menu_tree_model.h"
-#include "menu_tree_view.h"
-#include "open_menu.h"
-#include "phone_preview.h"
-#include "picture_cache.h"
+#include "preview/phone_preview.h"
+#include "tree/menu_tree_model.h"
+#include "tree/menu_tree_view.h"
 
 using namespace trellune;
 using namespace trellune::ui;

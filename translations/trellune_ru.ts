@@ -4,150 +4,6 @@
   <context>
     <name>Trellune</name>
     <message>
-      <source>About</source>
-      <translation>О программе</translation>
-    </message>
-    <message>
-      <source>Edits the main menu file (mma_ucp) of P2K phones.</source>
-      <translation>Редактирует файл главного меню (mma_ucp) телефонов P2K.</translation>
-    </message>
-    <message>
-      <source>Backups of the phone's menu</source>
-      <translation>Резервные копии меню телефона</translation>
-    </message>
-    <message>
-      <source>The phone's menu as it was before each write to the phone:</source>
-      <translation>Меню телефона в том виде, в каком оно было перед каждой записью в телефон:</translation>
-    </message>
-    <message>
-      <source>Date</source>
-      <translation>Дата</translation>
-    </message>
-    <message>
-      <source>Phone</source>
-      <translation>Телефон</translation>
-    </message>
-    <message>
-      <source>Firmware</source>
-      <translation>Прошивка</translation>
-    </message>
-    <message>
-      <source>File</source>
-      <translation>Файл</translation>
-    </message>
-    <message>
-      <source>1 item added</source>
-      <translation>добавлен 1 пункт</translation>
-    </message>
-    <message>
-      <source>%1 items added</source>
-      <translation>добавлено пунктов: %1</translation>
-    </message>
-    <message>
-      <source>%1 added</source>
-      <translation>добавлено: %1</translation>
-    </message>
-    <message>
-      <source>1 item removed</source>
-      <translation>удалён 1 пункт</translation>
-    </message>
-    <message>
-      <source>%1 items removed</source>
-      <translation>удалено пунктов: %1</translation>
-    </message>
-    <message>
-      <source>%1 removed</source>
-      <translation>удалено: %1</translation>
-    </message>
-    <message>
-      <source>1 item changed</source>
-      <translation>изменён 1 пункт</translation>
-    </message>
-    <message>
-      <source>%1 items changed</source>
-      <translation>изменено пунктов: %1</translation>
-    </message>
-    <message>
-      <source>%1 changed</source>
-      <translation>изменено: %1</translation>
-    </message>
-    <message>
-      <source>1 item moved</source>
-      <translation>перемещён 1 пункт</translation>
-    </message>
-    <message>
-      <source>%1 items moved</source>
-      <translation>перемещено пунктов: %1</translation>
-    </message>
-    <message>
-      <source>%1 moved</source>
-      <translation>перемещено: %1</translation>
-    </message>
-    <message>
-      <source>the save options changed</source>
-      <translation>изменены параметры сохранения</translation>
-    </message>
-    <message>
-      <source>no differences</source>
-      <translation>различий нет</translation>
-    </message>
-    <message>
-      <source>added</source>
-      <translation>добавлен</translation>
-    </message>
-    <message>
-      <source>removed</source>
-      <translation>удалён</translation>
-    </message>
-    <message>
-      <source>moved</source>
-      <translation>перемещён</translation>
-    </message>
-    <message>
-      <source>options</source>
-      <translation>параметры</translation>
-    </message>
-    <message>
-      <source>changed</source>
-      <translation>изменён</translation>
-    </message>
-    <message>
-      <source>This menu</source>
-      <translation>Это меню</translation>
-    </message>
-    <message>
-      <source>Compare: %1 and %2</source>
-      <translation>Сравнение: %1 и %2</translation>
-    </message>
-    <message>
-      <source>Title</source>
-      <translation>Название</translation>
-    </message>
-    <message>
-      <source>Change</source>
-      <translation>Изменение</translation>
-    </message>
-    <message>
-      <source>Item</source>
-      <translation>Пункт</translation>
-    </message>
-    <message>
-      <source>Details</source>
-      <translation>Подробности</translation>
-    </message>
-    <message>
-      <source>save options</source>
-      <translation>параметры сохранения</translation>
-    </message>
-    <message>
-      <source>with %1 subitems</source>
-      <translation>с подпунктами: %1</translation>
-    </message>
-    <message>
-      <source>with %1 subitem</source>
-      <translation>с подпунктами: %1</translation>
-    </message>
-    <message>
       <source>Profile not found. Default profile will be applied</source>
       <translation>Профиль не найден. Будет применён профиль Default</translation>
     </message>
@@ -410,6 +266,330 @@
       <translation>Неподдерживаемые данные</translation>
     </message>
     <message>
+      <source>Open &amp;Recent</source>
+      <translation>&amp;Последние файлы</translation>
+    </message>
+    <message>
+      <source>&amp;Clear list</source>
+      <translation>&amp;Очистить список</translation>
+    </message>
+    <message>
+      <source>No file manager could show %1</source>
+      <translation>Ни один файловый менеджер не смог показать %1</translation>
+    </message>
+    <message>
+      <source>Backups of the phone's menu</source>
+      <translation>Резервные копии меню телефона</translation>
+    </message>
+    <message>
+      <source>The phone's menu as it was before each write to the phone:</source>
+      <translation>Меню телефона в том виде, в каком оно было перед каждой записью в телефон:</translation>
+    </message>
+    <message>
+      <source>Date</source>
+      <translation>Дата</translation>
+    </message>
+    <message>
+      <source>Phone</source>
+      <translation>Телефон</translation>
+    </message>
+    <message>
+      <source>Firmware</source>
+      <translation>Прошивка</translation>
+    </message>
+    <message>
+      <source>File</source>
+      <translation>Файл</translation>
+    </message>
+    <message>
+      <source>1 item added</source>
+      <translation>добавлен 1 пункт</translation>
+    </message>
+    <message>
+      <source>%1 items added</source>
+      <translation>добавлено пунктов: %1</translation>
+    </message>
+    <message>
+      <source>%1 added</source>
+      <translation>добавлено: %1</translation>
+    </message>
+    <message>
+      <source>1 item removed</source>
+      <translation>удалён 1 пункт</translation>
+    </message>
+    <message>
+      <source>%1 items removed</source>
+      <translation>удалено пунктов: %1</translation>
+    </message>
+    <message>
+      <source>%1 removed</source>
+      <translation>удалено: %1</translation>
+    </message>
+    <message>
+      <source>1 item changed</source>
+      <translation>изменён 1 пункт</translation>
+    </message>
+    <message>
+      <source>%1 items changed</source>
+      <translation>изменено пунктов: %1</translation>
+    </message>
+    <message>
+      <source>%1 changed</source>
+      <translation>изменено: %1</translation>
+    </message>
+    <message>
+      <source>1 item moved</source>
+      <translation>перемещён 1 пункт</translation>
+    </message>
+    <message>
+      <source>%1 items moved</source>
+      <translation>перемещено пунктов: %1</translation>
+    </message>
+    <message>
+      <source>%1 moved</source>
+      <translation>перемещено: %1</translation>
+    </message>
+    <message>
+      <source>the save options changed</source>
+      <translation>изменены параметры сохранения</translation>
+    </message>
+    <message>
+      <source>no differences</source>
+      <translation>различий нет</translation>
+    </message>
+    <message>
+      <source>added</source>
+      <translation>добавлен</translation>
+    </message>
+    <message>
+      <source>removed</source>
+      <translation>удалён</translation>
+    </message>
+    <message>
+      <source>moved</source>
+      <translation>перемещён</translation>
+    </message>
+    <message>
+      <source>options</source>
+      <translation>параметры</translation>
+    </message>
+    <message>
+      <source>changed</source>
+      <translation>изменён</translation>
+    </message>
+    <message>
+      <source>This menu</source>
+      <translation>Это меню</translation>
+    </message>
+    <message>
+      <source>Compare: %1 and %2</source>
+      <translation>Сравнение: %1 и %2</translation>
+    </message>
+    <message>
+      <source>Title</source>
+      <translation>Название</translation>
+    </message>
+    <message>
+      <source>Change</source>
+      <translation>Изменение</translation>
+    </message>
+    <message>
+      <source>Item</source>
+      <translation>Пункт</translation>
+    </message>
+    <message>
+      <source>Details</source>
+      <translation>Подробности</translation>
+    </message>
+    <message>
+      <source>save options</source>
+      <translation>параметры сохранения</translation>
+    </message>
+    <message>
+      <source>with %1 subitems</source>
+      <translation>с подпунктами: %1</translation>
+    </message>
+    <message>
+      <source>with %1 subitem</source>
+      <translation>с подпунктами: %1</translation>
+    </message>
+    <message>
+      <source>Co&amp;mpare with</source>
+      <translation>С&amp;равнить с</translation>
+    </message>
+    <message>
+      <source>&amp;File...</source>
+      <translation>&amp;Файлом...</translation>
+    </message>
+    <message>
+      <source>Show the open menu beside a menu file or its JSON form, differences marked</source>
+      <translation>Показать открытое меню рядом с файлом меню или его JSON-формой, с отметкой различий</translation>
+    </message>
+    <message>
+      <source>The &amp;phone's menu</source>
+      <translation>Меню &amp;телефона</translation>
+    </message>
+    <message>
+      <source>Show the open menu beside the phone's, differences marked</source>
+      <translation>Показать открытое меню рядом с меню телефона, с отметкой различий</translation>
+    </message>
+    <message>
+      <source>A &amp;backup of the phone's menu...</source>
+      <translation>&amp;Резервной копией меню телефона...</translation>
+    </message>
+    <message>
+      <source>Show the open menu beside one of the phone's backups</source>
+      <translation>Показать открытое меню рядом с одной из резервных копий меню телефона</translation>
+    </message>
+    <message>
+      <source>Restore phone &amp;backup...</source>
+      <translation>Восстановить &amp;резервную копию...</translation>
+    </message>
+    <message>
+      <source>Write one of the backups of the phone's menu back to the phone</source>
+      <translation>Записать одну из резервных копий меню обратно в телефон</translation>
+    </message>
+    <message>
+      <source>Compare with</source>
+      <translation>Сравнить с</translation>
+    </message>
+    <message>
+      <source>mma_ucp files (mma_ucp*);;Menu JSON forms (*.json);;All files (*)</source>
+      <translation>Файлы mma_ucp (mma_ucp*);;JSON-формы меню (*.json);;Все файлы (*)</translation>
+    </message>
+    <message>
+      <source>Cannot read %1: %2</source>
+      <translation>Не удаётся прочитать %1: %2</translation>
+    </message>
+    <message>
+      <source>Compare</source>
+      <translation>Сравнить</translation>
+    </message>
+    <message>
+      <source>The phone's menu</source>
+      <translation>Меню телефона</translation>
+    </message>
+    <message>
+      <source>There is no backup of the phone's menu in %1 yet: Save to phone keeps one before each write.</source>
+      <translation>В %1 пока нет резервных копий меню телефона: «Записать в телефон» сохраняет копию перед каждой записью.</translation>
+    </message>
+    <message>
+      <source>Restore</source>
+      <translation>Восстановить</translation>
+    </message>
+    <message>
+      <source>Profile</source>
+      <translation>Профиль</translation>
+    </message>
+    <message>
+      <source>The phone model's dialect: its record length, icon code, fix and the kinds its firmware knows. Create new... makes a profile from a firmware image.</source>
+      <translation>Диалект модели телефона: длина записи, код иконки, исправление и виды, известные её прошивке. «Create new...» создаёт профиль из образа прошивки.</translation>
+    </message>
+    <message>
+      <source>Profile %1</source>
+      <translation>Профиль %1</translation>
+    </message>
+    <message>
+      <source>Profile Default</source>
+      <translation>Профиль Default</translation>
+    </message>
+    <message>
+      <source>Select CG1 to create FW profile</source>
+      <translation>Выберите CG1 для создания профиля прошивки</translation>
+    </message>
+    <message>
+      <source>CG1 binaries (*.bin *.smg);;All files (*)</source>
+      <translation>Файлы CG1 (*.bin *.smg);;Все файлы (*)</translation>
+    </message>
+    <message>
+      <source>There is a profile %1 already: %2. Replace it with the profile made from this firmware image? Whatever the file holds now, changes made by hand included, is lost.</source>
+      <translation>Профиль %1 уже есть: %2. Заменить его профилем, созданным из этого образа прошивки? Всё, что сейчас в файле, включая правки вручную, будет потеряно.</translation>
+    </message>
+    <message>
+      <source>Replace profile</source>
+      <translation>Замена профиля</translation>
+    </message>
+    <message>
+      <source>Replace</source>
+      <translation>Замена</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Отмена</translation>
+    </message>
+    <message>
+      <source>Failed to create profile</source>
+      <translation>Не удалось создать профиль</translation>
+    </message>
+    <message>
+      <source>Profile was successfully created</source>
+      <translation>Профиль успешно создан</translation>
+    </message>
+    <message>
+      <source>MMA save mode</source>
+      <translation>Режим сохранения MMA</translation>
+    </message>
+    <message>
+      <source>&amp;22-byte</source>
+      <translation>&amp;22 байта</translation>
+    </message>
+    <message>
+      <source>&amp;36-byte</source>
+      <translation>&amp;36 байт</translation>
+    </message>
+    <message>
+      <source>Save all &amp;data</source>
+      <translation>Сохранять все &amp;данные</translation>
+    </message>
+    <message>
+      <source>c698p mma_ucp fi&amp;x</source>
+      <translation>Исправление mma_ucp для c698&amp;p</translation>
+    </message>
+    <message>
+      <source>Write the menu with 22-byte item records. Which length a phone reads depends on its firmware; its profile says.</source>
+      <translation>Записывать меню с 22-байтовыми записями пунктов. Какую длину читает телефон, зависит от его прошивки; это указано в его профиле.</translation>
+    </message>
+    <message>
+      <source>Write the menu with 36-byte item records. Which length a phone reads depends on its firmware; its profile says.</source>
+      <translation>Записывать меню с 36-байтовыми записями пунктов. Какую длину читает телефон, зависит от его прошивки; это указано в его профиле.</translation>
+    </message>
+    <message>
+      <source>Keep item types and attached data this program does not know, byte for byte, instead of leaving them out of the file.</source>
+      <translation>Сохранять незнакомые программе типы пунктов и прикреплённые данные байт в байт, а не исключать их из файла.</translation>
+    </message>
+    <message>
+      <source>Mark the file's header as the C698p's firmware (R3624) expects. 22-byte menus only.</source>
+      <translation>Пометить заголовок файла так, как ожидает прошивка C698p (R3624). Только для 22-байтовых меню.</translation>
+    </message>
+    <message>
+      <source>Custom icon attribute</source>
+      <translation>Атрибут своей иконки</translation>
+    </message>
+    <message>
+      <source>0&amp;6</source>
+      <translation>0&amp;6</translation>
+    </message>
+    <message>
+      <source>0&amp;C</source>
+      <translation>0&amp;C</translation>
+    </message>
+    <message>
+      <source>The code that marks an item's own icon file in the menu: 06 or 0C, as the phone's firmware expects. 22-byte menus only; 36-byte menus always use 0C.</source>
+      <translation>Код, которым в меню помечается собственный файл иконки пункта: 06 или 0C, как ожидает прошивка телефона. Только для 22-байтовых меню; 36-байтовые меню всегда используют 0C.</translation>
+    </message>
+    <message>
+      <source>The dialect the menu is written in. Opening a file sets these options from the file itself.</source>
+      <translation>Диалект, в котором записывается меню. При открытии файла эти параметры берутся из самого файла.</translation>
+    </message>
+    <message>
+      <source>Save all data</source>
+      <translation>Сохранять все данные</translation>
+    </message>
+    <message>
+      <source>c698p mma_ucp fix</source>
+      <translation>Исправление mma_ucp для c698p</translation>
+    </message>
+    <message>
       <source>Name settings</source>
       <translation>Настройка названия</translation>
     </message>
@@ -428,78 +608,6 @@
     <message>
       <source>Type in text</source>
       <translation>Введите текст</translation>
-    </message>
-    <message>
-      <source>Trellune user guide</source>
-      <translation>Руководство пользователя Trellune</translation>
-    </message>
-    <message>
-      <source>User guide</source>
-      <translation>Руководство пользователя</translation>
-    </message>
-    <message>
-      <source>&amp;Close</source>
-      <translation>&amp;Закрыть</translation>
-    </message>
-    <message>
-      <source>Cu&amp;t</source>
-      <translation>&amp;Вырезать</translation>
-    </message>
-    <message>
-      <source>Take the selected item, with its subitems, out of the menu to the clipboard</source>
-      <translation>Перенести выбранный пункт с подпунктами из меню в буфер обмена</translation>
-    </message>
-    <message>
-      <source>&amp;Copy</source>
-      <translation>&amp;Копировать</translation>
-    </message>
-    <message>
-      <source>Copy the selected item, with its subitems and all their data</source>
-      <translation>Скопировать выбранный пункт с подпунктами и всеми их данными</translation>
-    </message>
-    <message>
-      <source>&amp;Paste</source>
-      <translation>Вст&amp;авить</translation>
-    </message>
-    <message>
-      <source>Put the copied item just before the selected one</source>
-      <translation>Вставить скопированный пункт перед выбранным</translation>
-    </message>
-    <message>
-      <source>Paste as &amp;subitem</source>
-      <translation>Вставить как &amp;подпункт</translation>
-    </message>
-    <message>
-      <source>Put the copied item as the last subitem of the selected one</source>
-      <translation>Вставить скопированный пункт последним подпунктом выбранного</translation>
-    </message>
-    <message>
-      <source>Dupl&amp;icate</source>
-      <translation>&amp;Дублировать</translation>
-    </message>
-    <message>
-      <source>Put a copy of the selected item just after it</source>
-      <translation>Вставить копию выбранного пункта сразу после него</translation>
-    </message>
-    <message>
-      <source>Cut item</source>
-      <translation>Вырезание пункта</translation>
-    </message>
-    <message>
-      <source>The clipboard holds no item this menu can take: %1</source>
-      <translation>В буфере обмена нет пункта, который это меню может принять: %1</translation>
-    </message>
-    <message>
-      <source>Paste as subitem</source>
-      <translation>Вставка подпункта</translation>
-    </message>
-    <message>
-      <source>Paste item</source>
-      <translation>Вставка пункта</translation>
-    </message>
-    <message>
-      <source>Duplicate item</source>
-      <translation>Дублирование пункта</translation>
     </message>
     <message>
       <source>[None]</source>
@@ -690,10 +798,6 @@
       <translation>&amp;Применить</translation>
     </message>
     <message>
-      <source>Cancel</source>
-      <translation>Отмена</translation>
-    </message>
-    <message>
       <source>Item f&amp;unction:</source>
       <translation>Ф&amp;ункция пункта:</translation>
     </message>
@@ -710,6 +814,250 @@
    Continue?</source>
       <translation>Все данные будут удалены&#13;
    Продолжить?</translation>
+    </message>
+    <message>
+      <source>Picture Picker</source>
+      <translation>Выбор картинки</translation>
+    </message>
+    <message>
+      <source>File Size</source>
+      <translation>Размер файла</translation>
+    </message>
+    <message>
+      <source>Icon path:</source>
+      <translation>Путь к иконке:</translation>
+    </message>
+    <message>
+      <source>No.</source>
+      <translation>№</translation>
+    </message>
+    <message>
+      <source>Language ID</source>
+      <translation>Код языка</translation>
+    </message>
+    <message>
+      <source>Add</source>
+      <translation>Добавить</translation>
+    </message>
+    <message>
+      <source>Edit</source>
+      <translation>Изменить</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>Удалить</translation>
+    </message>
+    <message>
+      <source>Menu titles</source>
+      <translation>Названия в меню</translation>
+    </message>
+    <message>
+      <source>Softkey titles</source>
+      <translation>Названия на софт-клавише</translation>
+    </message>
+    <message>
+      <source>Texts</source>
+      <translation>Тексты</translation>
+    </message>
+    <message>
+      <source>Add a menu title</source>
+      <translation>Добавить название в меню</translation>
+    </message>
+    <message>
+      <source>Add a softkey title</source>
+      <translation>Добавить название на софт-клавише</translation>
+    </message>
+    <message>
+      <source>Add a text</source>
+      <translation>Добавить текст</translation>
+    </message>
+    <message>
+      <source>Edit the menu title</source>
+      <translation>Изменить название в меню</translation>
+    </message>
+    <message>
+      <source>Edit the softkey title</source>
+      <translation>Изменить название на софт-клавише</translation>
+    </message>
+    <message>
+      <source>Edit the text</source>
+      <translation>Изменить текст</translation>
+    </message>
+    <message>
+      <source>Delete the menu title</source>
+      <translation>Удалить название в меню</translation>
+    </message>
+    <message>
+      <source>Delete the softkey title</source>
+      <translation>Удалить название на софт-клавише</translation>
+    </message>
+    <message>
+      <source>Delete the text</source>
+      <translation>Удалить текст</translation>
+    </message>
+    <message>
+      <source>Switching the phone to command mode</source>
+      <translation>Переключение телефона в командный режим</translation>
+    </message>
+    <message>
+      <source>The phone could not be switched to command mode: %1</source>
+      <translation>Не удалось переключить телефон в командный режим: %1</translation>
+    </message>
+    <message>
+      <source>mma_ucp (phone)</source>
+      <translation>mma_ucp (телефон)</translation>
+    </message>
+    <message>
+      <source>Save to phone</source>
+      <translation>Запись в телефон</translation>
+    </message>
+    <message>
+      <source>Saved to phone %1: read back identical; %2</source>
+      <translation>Записано в телефон %1: прочитано обратно без расхождений; %2</translation>
+    </message>
+    <message>
+      <source>Restore phone backup</source>
+      <translation>Восстановление резервной копии</translation>
+    </message>
+    <message>
+      <source>Restored %1 to phone %2: read back identical; %3</source>
+      <translation>%1 восстановлен в телефон %2: прочитано обратно без расхождений; %3</translation>
+    </message>
+    <message>
+      <source>The phone's menu is this menu already: nothing was written to the phone.</source>
+      <translation>В телефоне уже это меню: ничего не записано.</translation>
+    </message>
+    <message>
+      <source>%1
+
+Write anyway?</source>
+      <translation>%1
+
+Всё равно записать?</translation>
+    </message>
+    <message>
+      <source>Write</source>
+      <translation>Записать</translation>
+    </message>
+    <message>
+      <source>The phone was disconnected while the question was open; nothing was sent to the phone</source>
+      <translation>Телефон был отключён, пока вопрос был открыт; в телефон ничего не отправлено</translation>
+    </message>
+    <message>
+      <source>Writing to the phone %1 changes its menu: %2.</source>
+      <translation>Запись в телефон %1 изменит его меню: %2.</translation>
+    </message>
+    <message>
+      <source>Writing to the phone %1 changes none of its items, but its menu file differs from this one.</source>
+      <translation>Запись в телефон %1 не изменит ни одного пункта, но его файл меню отличается от этого.</translation>
+    </message>
+    <message>
+      <source>The menu of the phone %1 cannot be compared with this one:
+%2
+Write anyway?</source>
+      <translation>Меню телефона %1 не удаётся сравнить с этим:
+%2
+Всё равно записать?</translation>
+    </message>
+    <message>
+      <source>Show details</source>
+      <translation>Подробнее</translation>
+    </message>
+    <message>
+      <source>After the write</source>
+      <translation>После записи</translation>
+    </message>
+    <message>
+      <source>The phone has no menu (/a/mobile/system/mma_ucp) to compare with</source>
+      <translation>В телефоне нет меню (/a/mobile/system/mma_ucp) для сравнения</translation>
+    </message>
+    <message>
+      <source>Phone preview</source>
+      <translation>Просмотр на телефоне</translation>
+    </message>
+    <message>
+      <source>The phone's screen for the selected folder. Arrow keys move, Enter opens a folder, Backspace goes back out.</source>
+      <translation>Экран телефона для выбранной папки. Стрелки перемещают, Enter открывает папку, Backspace возвращает назад.</translation>
+    </message>
+    <message>
+      <source>Menu</source>
+      <translation>Меню</translation>
+    </message>
+    <message>
+      <source>Preview layout</source>
+      <translation>Вид просмотра</translation>
+    </message>
+    <message>
+      <source>Icon grid</source>
+      <translation>Сетка иконок</translation>
+    </message>
+    <message>
+      <source>List</source>
+      <translation>Список</translation>
+    </message>
+    <message>
+      <source>&amp;View</source>
+      <translation>&amp;Вид</translation>
+    </message>
+    <message>
+      <source>Display &amp;language</source>
+      <translation>&amp;Язык названий</translation>
+    </message>
+    <message>
+      <source>&amp;Expand all</source>
+      <translation>&amp;Развернуть всё</translation>
+    </message>
+    <message>
+      <source>Open every folder of the tree</source>
+      <translation>Открыть все папки дерева</translation>
+    </message>
+    <message>
+      <source>&amp;Collapse all</source>
+      <translation>&amp;Свернуть всё</translation>
+    </message>
+    <message>
+      <source>Close every folder of the tree</source>
+      <translation>Закрыть все папки дерева</translation>
+    </message>
+    <message>
+      <source>Phone &amp;preview</source>
+      <translation>&amp;Просмотр на телефоне</translation>
+    </message>
+    <message>
+      <source>Show or hide the phone's screen for the selection</source>
+      <translation>Показать или скрыть экран телефона для выбранного</translation>
+    </message>
+    <message>
+      <source>Picture &amp;folder...</source>
+      <translation>&amp;Папка картинок...</translation>
+    </message>
+    <message>
+      <source>Folder with a copy of the phone's pictures</source>
+      <translation>Папка с копией картинок телефона</translation>
+    </message>
+    <message>
+      <source>A folder with a copy of the phone's pictures, shown while no phone is connected</source>
+      <translation>Папка с копией картинок телефона; они показываются, пока телефон не подключён</translation>
+    </message>
+    <message>
+      <source>About</source>
+      <translation>О программе</translation>
+    </message>
+    <message>
+      <source>Edits the main menu file (mma_ucp) of P2K phones.</source>
+      <translation>Редактирует файл главного меню (mma_ucp) телефонов P2K.</translation>
+    </message>
+    <message>
+      <source>Trellune user guide</source>
+      <translation>Руководство пользователя Trellune</translation>
+    </message>
+    <message>
+      <source>User guide</source>
+      <translation>Руководство пользователя</translation>
+    </message>
+    <message>
+      <source>&amp;Close</source>
+      <translation>&amp;Закрыть</translation>
     </message>
     <message>
       <source>The phone's previous menu: %1</source>
@@ -948,68 +1296,80 @@ Create the profile now from the phone's firmware image (its CG1 file, *.bin or *
       <translation>В меню есть несохранённые изменения. Сохранить их перед закрытием?</translation>
     </message>
     <message>
-      <source>Co&amp;mpare with</source>
-      <translation>С&amp;равнить с</translation>
+      <source>Close this message</source>
+      <translation>Закрыть это сообщение</translation>
     </message>
     <message>
-      <source>&amp;File...</source>
-      <translation>&amp;Файлом...</translation>
+      <source>No phone connected</source>
+      <translation>Телефон не подключён</translation>
     </message>
     <message>
-      <source>Show the open menu beside a menu file or its JSON form, differences marked</source>
-      <translation>Показать открытое меню рядом с файлом меню или его JSON-формой, с отметкой различий</translation>
+      <source>Modified</source>
+      <translation>Изменено</translation>
     </message>
     <message>
-      <source>The &amp;phone's menu</source>
-      <translation>Меню &amp;телефона</translation>
+      <source>Phone connected</source>
+      <translation>Телефон подключён</translation>
     </message>
     <message>
-      <source>Show the open menu beside the phone's, differences marked</source>
-      <translation>Показать открытое меню рядом с меню телефона, с отметкой различий</translation>
+      <source>Cu&amp;t</source>
+      <translation>&amp;Вырезать</translation>
     </message>
     <message>
-      <source>A &amp;backup of the phone's menu...</source>
-      <translation>&amp;Резервной копией меню телефона...</translation>
+      <source>Take the selected item, with its subitems, out of the menu to the clipboard</source>
+      <translation>Перенести выбранный пункт с подпунктами из меню в буфер обмена</translation>
     </message>
     <message>
-      <source>Show the open menu beside one of the phone's backups</source>
-      <translation>Показать открытое меню рядом с одной из резервных копий меню телефона</translation>
+      <source>&amp;Copy</source>
+      <translation>&amp;Копировать</translation>
     </message>
     <message>
-      <source>Restore phone &amp;backup...</source>
-      <translation>Восстановить &amp;резервную копию...</translation>
+      <source>Copy the selected item, with its subitems and all their data</source>
+      <translation>Скопировать выбранный пункт с подпунктами и всеми их данными</translation>
     </message>
     <message>
-      <source>Write one of the backups of the phone's menu back to the phone</source>
-      <translation>Записать одну из резервных копий меню обратно в телефон</translation>
+      <source>&amp;Paste</source>
+      <translation>Вст&amp;авить</translation>
     </message>
     <message>
-      <source>Compare with</source>
-      <translation>Сравнить с</translation>
+      <source>Put the copied item just before the selected one</source>
+      <translation>Вставить скопированный пункт перед выбранным</translation>
     </message>
     <message>
-      <source>mma_ucp files (mma_ucp*);;Menu JSON forms (*.json);;All files (*)</source>
-      <translation>Файлы mma_ucp (mma_ucp*);;JSON-формы меню (*.json);;Все файлы (*)</translation>
+      <source>Paste as &amp;subitem</source>
+      <translation>Вставить как &amp;подпункт</translation>
     </message>
     <message>
-      <source>Cannot read %1: %2</source>
-      <translation>Не удаётся прочитать %1: %2</translation>
+      <source>Put the copied item as the last subitem of the selected one</source>
+      <translation>Вставить скопированный пункт последним подпунктом выбранного</translation>
     </message>
     <message>
-      <source>Compare</source>
-      <translation>Сравнить</translation>
+      <source>Dupl&amp;icate</source>
+      <translation>&amp;Дублировать</translation>
     </message>
     <message>
-      <source>The phone's menu</source>
-      <translation>Меню телефона</translation>
+      <source>Put a copy of the selected item just after it</source>
+      <translation>Вставить копию выбранного пункта сразу после него</translation>
     </message>
     <message>
-      <source>There is no backup of the phone's menu in %1 yet: Save to phone keeps one before each write.</source>
-      <translation>В %1 пока нет резервных копий меню телефона: «Записать в телефон» сохраняет копию перед каждой записью.</translation>
+      <source>Cut item</source>
+      <translation>Вырезание пункта</translation>
     </message>
     <message>
-      <source>Restore</source>
-      <translation>Восстановить</translation>
+      <source>The clipboard holds no item this menu can take: %1</source>
+      <translation>В буфере обмена нет пункта, который это меню может принять: %1</translation>
+    </message>
+    <message>
+      <source>Paste as subitem</source>
+      <translation>Вставка подпункта</translation>
+    </message>
+    <message>
+      <source>Paste item</source>
+      <translation>Вставка пункта</translation>
+    </message>
+    <message>
+      <source>Duplicate item</source>
+      <translation>Дублирование пункта</translation>
     </message>
     <message>
       <source>Function</source>
@@ -1026,294 +1386,6 @@ Create the profile now from the phone's firmware image (its CG1 file, *.bin or *
     <message>
       <source>Add item</source>
       <translation>Добавление пункта</translation>
-    </message>
-    <message>
-      <source>Close this message</source>
-      <translation>Закрыть это сообщение</translation>
-    </message>
-    <message>
-      <source>Switching the phone to command mode</source>
-      <translation>Переключение телефона в командный режим</translation>
-    </message>
-    <message>
-      <source>The phone could not be switched to command mode: %1</source>
-      <translation>Не удалось переключить телефон в командный режим: %1</translation>
-    </message>
-    <message>
-      <source>mma_ucp (phone)</source>
-      <translation>mma_ucp (телефон)</translation>
-    </message>
-    <message>
-      <source>Save to phone</source>
-      <translation>Запись в телефон</translation>
-    </message>
-    <message>
-      <source>Saved to phone %1: read back identical; %2</source>
-      <translation>Записано в телефон %1: прочитано обратно без расхождений; %2</translation>
-    </message>
-    <message>
-      <source>Restore phone backup</source>
-      <translation>Восстановление резервной копии</translation>
-    </message>
-    <message>
-      <source>Restored %1 to phone %2: read back identical; %3</source>
-      <translation>%1 восстановлен в телефон %2: прочитано обратно без расхождений; %3</translation>
-    </message>
-    <message>
-      <source>The phone's menu is this menu already: nothing was written to the phone.</source>
-      <translation>В телефоне уже это меню: ничего не записано.</translation>
-    </message>
-    <message>
-      <source>%1
-
-Write anyway?</source>
-      <translation>%1
-
-Всё равно записать?</translation>
-    </message>
-    <message>
-      <source>Write</source>
-      <translation>Записать</translation>
-    </message>
-    <message>
-      <source>The phone was disconnected while the question was open; nothing was sent to the phone</source>
-      <translation>Телефон был отключён, пока вопрос был открыт; в телефон ничего не отправлено</translation>
-    </message>
-    <message>
-      <source>Writing to the phone %1 changes its menu: %2.</source>
-      <translation>Запись в телефон %1 изменит его меню: %2.</translation>
-    </message>
-    <message>
-      <source>Writing to the phone %1 changes none of its items, but its menu file differs from this one.</source>
-      <translation>Запись в телефон %1 не изменит ни одного пункта, но его файл меню отличается от этого.</translation>
-    </message>
-    <message>
-      <source>The menu of the phone %1 cannot be compared with this one:
-%2
-Write anyway?</source>
-      <translation>Меню телефона %1 не удаётся сравнить с этим:
-%2
-Всё равно записать?</translation>
-    </message>
-    <message>
-      <source>Show details</source>
-      <translation>Подробнее</translation>
-    </message>
-    <message>
-      <source>After the write</source>
-      <translation>После записи</translation>
-    </message>
-    <message>
-      <source>The phone has no menu (/a/mobile/system/mma_ucp) to compare with</source>
-      <translation>В телефоне нет меню (/a/mobile/system/mma_ucp) для сравнения</translation>
-    </message>
-    <message>
-      <source>Phone preview</source>
-      <translation>Просмотр на телефоне</translation>
-    </message>
-    <message>
-      <source>The phone's screen for the selected folder. Arrow keys move, Enter opens a folder, Backspace goes back out.</source>
-      <translation>Экран телефона для выбранной папки. Стрелки перемещают, Enter открывает папку, Backspace возвращает назад.</translation>
-    </message>
-    <message>
-      <source>Menu</source>
-      <translation>Меню</translation>
-    </message>
-    <message>
-      <source>Picture Picker</source>
-      <translation>Выбор картинки</translation>
-    </message>
-    <message>
-      <source>File Size</source>
-      <translation>Размер файла</translation>
-    </message>
-    <message>
-      <source>Icon path:</source>
-      <translation>Путь к иконке:</translation>
-    </message>
-    <message>
-      <source>Profile</source>
-      <translation>Профиль</translation>
-    </message>
-    <message>
-      <source>The phone model's dialect: its record length, icon code, fix and the kinds its firmware knows. Create new... makes a profile from a firmware image.</source>
-      <translation>Диалект модели телефона: длина записи, код иконки, исправление и виды, известные её прошивке. «Create new...» создаёт профиль из образа прошивки.</translation>
-    </message>
-    <message>
-      <source>Profile %1</source>
-      <translation>Профиль %1</translation>
-    </message>
-    <message>
-      <source>Profile Default</source>
-      <translation>Профиль Default</translation>
-    </message>
-    <message>
-      <source>Select CG1 to create FW profile</source>
-      <translation>Выберите CG1 для создания профиля прошивки</translation>
-    </message>
-    <message>
-      <source>CG1 binaries (*.bin *.smg);;All files (*)</source>
-      <translation>Файлы CG1 (*.bin *.smg);;Все файлы (*)</translation>
-    </message>
-    <message>
-      <source>There is a profile %1 already: %2. Replace it with the profile made from this firmware image? Whatever the file holds now, changes made by hand included, is lost.</source>
-      <translation>Профиль %1 уже есть: %2. Заменить его профилем, созданным из этого образа прошивки? Всё, что сейчас в файле, включая правки вручную, будет потеряно.</translation>
-    </message>
-    <message>
-      <source>Replace profile</source>
-      <translation>Замена профиля</translation>
-    </message>
-    <message>
-      <source>Replace</source>
-      <translation>Замена</translation>
-    </message>
-    <message>
-      <source>Failed to create profile</source>
-      <translation>Не удалось создать профиль</translation>
-    </message>
-    <message>
-      <source>Profile was successfully created</source>
-      <translation>Профиль успешно создан</translation>
-    </message>
-    <message>
-      <source>Open &amp;Recent</source>
-      <translation>&amp;Последние файлы</translation>
-    </message>
-    <message>
-      <source>&amp;Clear list</source>
-      <translation>&amp;Очистить список</translation>
-    </message>
-    <message>
-      <source>MMA save mode</source>
-      <translation>Режим сохранения MMA</translation>
-    </message>
-    <message>
-      <source>&amp;22-byte</source>
-      <translation>&amp;22 байта</translation>
-    </message>
-    <message>
-      <source>&amp;36-byte</source>
-      <translation>&amp;36 байт</translation>
-    </message>
-    <message>
-      <source>Save all &amp;data</source>
-      <translation>Сохранять все &amp;данные</translation>
-    </message>
-    <message>
-      <source>c698p mma_ucp fi&amp;x</source>
-      <translation>Исправление mma_ucp для c698&amp;p</translation>
-    </message>
-    <message>
-      <source>Write the menu with 22-byte item records. Which length a phone reads depends on its firmware; its profile says.</source>
-      <translation>Записывать меню с 22-байтовыми записями пунктов. Какую длину читает телефон, зависит от его прошивки; это указано в его профиле.</translation>
-    </message>
-    <message>
-      <source>Write the menu with 36-byte item records. Which length a phone reads depends on its firmware; its profile says.</source>
-      <translation>Записывать меню с 36-байтовыми записями пунктов. Какую длину читает телефон, зависит от его прошивки; это указано в его профиле.</translation>
-    </message>
-    <message>
-      <source>Keep item types and attached data this program does not know, byte for byte, instead of leaving them out of the file.</source>
-      <translation>Сохранять незнакомые программе типы пунктов и прикреплённые данные байт в байт, а не исключать их из файла.</translation>
-    </message>
-    <message>
-      <source>Mark the file's header as the C698p's firmware (R3624) expects. 22-byte menus only.</source>
-      <translation>Пометить заголовок файла так, как ожидает прошивка C698p (R3624). Только для 22-байтовых меню.</translation>
-    </message>
-    <message>
-      <source>Custom icon attribute</source>
-      <translation>Атрибут своей иконки</translation>
-    </message>
-    <message>
-      <source>0&amp;6</source>
-      <translation>0&amp;6</translation>
-    </message>
-    <message>
-      <source>0&amp;C</source>
-      <translation>0&amp;C</translation>
-    </message>
-    <message>
-      <source>The code that marks an item's own icon file in the menu: 06 or 0C, as the phone's firmware expects. 22-byte menus only; 36-byte menus always use 0C.</source>
-      <translation>Код, которым в меню помечается собственный файл иконки пункта: 06 или 0C, как ожидает прошивка телефона. Только для 22-байтовых меню; 36-байтовые меню всегда используют 0C.</translation>
-    </message>
-    <message>
-      <source>The dialect the menu is written in. Opening a file sets these options from the file itself.</source>
-      <translation>Диалект, в котором записывается меню. При открытии файла эти параметры берутся из самого файла.</translation>
-    </message>
-    <message>
-      <source>Save all data</source>
-      <translation>Сохранять все данные</translation>
-    </message>
-    <message>
-      <source>c698p mma_ucp fix</source>
-      <translation>Исправление mma_ucp для c698p</translation>
-    </message>
-    <message>
-      <source>No.</source>
-      <translation>№</translation>
-    </message>
-    <message>
-      <source>Language ID</source>
-      <translation>Код языка</translation>
-    </message>
-    <message>
-      <source>Add</source>
-      <translation>Добавить</translation>
-    </message>
-    <message>
-      <source>Edit</source>
-      <translation>Изменить</translation>
-    </message>
-    <message>
-      <source>Delete</source>
-      <translation>Удалить</translation>
-    </message>
-    <message>
-      <source>Menu titles</source>
-      <translation>Названия в меню</translation>
-    </message>
-    <message>
-      <source>Softkey titles</source>
-      <translation>Названия на софт-клавише</translation>
-    </message>
-    <message>
-      <source>Texts</source>
-      <translation>Тексты</translation>
-    </message>
-    <message>
-      <source>Add a menu title</source>
-      <translation>Добавить название в меню</translation>
-    </message>
-    <message>
-      <source>Add a softkey title</source>
-      <translation>Добавить название на софт-клавише</translation>
-    </message>
-    <message>
-      <source>Add a text</source>
-      <translation>Добавить текст</translation>
-    </message>
-    <message>
-      <source>Edit the menu title</source>
-      <translation>Изменить название в меню</translation>
-    </message>
-    <message>
-      <source>Edit the softkey title</source>
-      <translation>Изменить название на софт-клавише</translation>
-    </message>
-    <message>
-      <source>Edit the text</source>
-      <translation>Изменить текст</translation>
-    </message>
-    <message>
-      <source>Delete the menu title</source>
-      <translation>Удалить название в меню</translation>
-    </message>
-    <message>
-      <source>Delete the softkey title</source>
-      <translation>Удалить название на софт-клавише</translation>
-    </message>
-    <message>
-      <source>Delete the text</source>
-      <translation>Удалить текст</translation>
     </message>
     <message>
       <source>Add the kind chosen in Available mma items as the selected item's first subitem</source>
@@ -1428,78 +1500,6 @@ Write anyway?</source>
     <message>
       <source>Clear the filter</source>
       <translation>Очистить фильтр</translation>
-    </message>
-    <message>
-      <source>No file manager could show %1</source>
-      <translation>Ни один файловый менеджер не смог показать %1</translation>
-    </message>
-    <message>
-      <source>Preview layout</source>
-      <translation>Вид просмотра</translation>
-    </message>
-    <message>
-      <source>Icon grid</source>
-      <translation>Сетка иконок</translation>
-    </message>
-    <message>
-      <source>List</source>
-      <translation>Список</translation>
-    </message>
-    <message>
-      <source>&amp;View</source>
-      <translation>&amp;Вид</translation>
-    </message>
-    <message>
-      <source>Display &amp;language</source>
-      <translation>&amp;Язык названий</translation>
-    </message>
-    <message>
-      <source>&amp;Expand all</source>
-      <translation>&amp;Развернуть всё</translation>
-    </message>
-    <message>
-      <source>Open every folder of the tree</source>
-      <translation>Открыть все папки дерева</translation>
-    </message>
-    <message>
-      <source>&amp;Collapse all</source>
-      <translation>&amp;Свернуть всё</translation>
-    </message>
-    <message>
-      <source>Close every folder of the tree</source>
-      <translation>Закрыть все папки дерева</translation>
-    </message>
-    <message>
-      <source>Phone &amp;preview</source>
-      <translation>&amp;Просмотр на телефоне</translation>
-    </message>
-    <message>
-      <source>Show or hide the phone's screen for the selection</source>
-      <translation>Показать или скрыть экран телефона для выбранного</translation>
-    </message>
-    <message>
-      <source>Picture &amp;folder...</source>
-      <translation>&amp;Папка картинок...</translation>
-    </message>
-    <message>
-      <source>Folder with a copy of the phone's pictures</source>
-      <translation>Папка с копией картинок телефона</translation>
-    </message>
-    <message>
-      <source>A folder with a copy of the phone's pictures, shown while no phone is connected</source>
-      <translation>Папка с копией картинок телефона; они показываются, пока телефон не подключён</translation>
-    </message>
-    <message>
-      <source>No phone connected</source>
-      <translation>Телефон не подключён</translation>
-    </message>
-    <message>
-      <source>Modified</source>
-      <translation>Изменено</translation>
-    </message>
-    <message>
-      <source>Phone connected</source>
-      <translation>Телефон подключён</translation>
     </message>
     <message>
       <source>First steps</source>

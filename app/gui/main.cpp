@@ -13,11 +13,11 @@
 #include <iostream>
 #include <string_view>
 
-#include "main_window.h"
+#include "common/translations.h"
+#include "common/user_prompts.h"
+#include "phone/phone_controller.h"
 #include "phone_backend.h"
-#include "phone_controller.h"
-#include "translations.h"
-#include "user_prompts.h"
+#include "shell/main_window.h"
 
 namespace {
 

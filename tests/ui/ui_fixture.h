@@ -16,9 +16,21 @@
 #include <string>
 #include <vector>
 
-#include "main_window.h"
-#include "phone_controller.h"
-#include "user_prompts.h"
+#include "common/user_prompts.h"
+#include "compare/menu_comparisons.h"
+#include "document/controller_context.h"
+#include "document/file_commands.h"
+#include "document/menu_selection.h"
+#include "document/open_menu.h"
+#include "document/profile_commands.h"
+#include "phone/phone_controller.h"
+#include "phone/phone_services.h"
+#include "phone/phone_workflows.h"
+#include "preview/view_menu.h"
+#include "shell/main_window.h"
+#include "shell/window_status.h"
+#include "tree/item_clipboard.h"
+#include "tree/tree_actions.h"
 #include "virtual_phone.h"
 
 namespace trellune::ui::test {
@@ -152,6 +164,29 @@ class Workspace {
 
  private:
   fs::path dir_;
+};
+
+// What a controller is given, without a window: an open menu, its selection, scripted
+// prompts and a widget that stands for the window (never shown).
+struct ControllerBench {
+  ScriptedPrompts prompts;
+  OpenMenu menu;
+  MenuSelection selection{menu};
+  QWidget window;
+  ControllerContext context{menu, selection, prompts, &window};
+
+  MenuEditor& Editor() { return menu.Editor(); }
+  // A new menu whose main menu holds `count` items of one kind ("Games"), returned in order.
+  std::vector<const MenuNode*> NewMenuWith(int count) {
+    menu.New();
+    MenuEditor& editor = menu.Editor();
+    const int games = editor.Document().Kinds.FindKindIndex("Games");
+    const MenuNode* root = editor.Tree().MenuRoot();
+    std::vector<const MenuNode*> items;
+    for (int i = 0; i < count; ++i)
+      items.push_back(editor.Add(root, AddPlacement::SubitemLast, games).node);
+    return items;
+  }
 };
 
 // A window over a workspace, with scripted prompts and no waiting. `phone` replaces the

@@ -1,0 +1,93 @@
+// One open menu: the document (through its editing layer), its undo history, whether it
+// differs from what was last opened or saved, and where it came from. Every edit of the
+// window runs through Step, so that it becomes one step of the history; only New and Open
+// (a file, a dropped file, the phone's menu) start the history again.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <type_traits>
+
+#include "mma/menu_editor.h"
+
+class QUndoStack;
+class QWidget;
+
+namespace trellune::ui {
+
+class UserPrompts;
+
+class OpenMenu : public QObject {
+  Q_OBJECT
+ public:
+  explicit OpenMenu(QObject* parent = nullptr);
+  ~OpenMenu() override;
+
+  MenuEditor& Editor() { return editor_; }
+  const MenuEditor& Editor() const { return editor_; }
+  const MenuDocument& Document() const { return editor_.Document(); }
+  QUndoStack& History() { return *history_; }
+  bool Loaded() const { return !editor_.Tree().Empty(); }
+  // The menu differs from what was last opened or saved: the history is not at its clean
+  // step (undoing back to it makes the menu unmodified again).
+  bool IsModified() const;
+
+  // Runs an edit; when it changed an open menu, it becomes one step of the history, named
+  // `caption` ("Delete item"). Returns what the edit returns.
+  template <typename Edit>
+  auto Step(const QString& caption, Edit&& edit) {
+    if constexpr (std::is_void_v<decltype(edit())>) {
+      edit();
+      Record(caption);
+    } else {
+      auto result = edit();
+      Record(caption);
+      return result;
+    }
+  }
+
+  // Reads a menu file in place of the open one, with the profile check (the built-in kinds
+  // when the file does not match the profile); `source` names it for the title, `fromPhone`
+  // says it is the phone's menu (read to a local copy). What went wrong, and the warnings,
+  // are shown through `prompts`; a menu that cannot be read leaves the open one, history and
+  // all. True when it was opened.
+  bool Open(const std::filesystem::path& path, const QString& source, UserPrompts& prompts,
+            QWidget* owner, bool fromPhone = false);
+  // New: the default softkeys and an empty main menu.
+  void New();
+  // The menu as it is now was saved (or sent to the phone): the history's clean step.
+  void MarkSaved();
+  // Saved to the file `path`: the history's clean step, and the file names the menu now.
+  void SavedAs(const std::filesystem::path& path);
+  // Where the open menu came from ("mma_ucp", "mma_ucp (phone)"); empty for a new menu.
+  const QString& Source() const { return source_; }
+  // The file the open menu was read from or last saved to; empty for a new menu and the
+  // phone's.
+  const std::filesystem::path& File() const { return file_; }
+  // The open menu is the phone's (opened from the phone and not saved to a file since): a
+  // write to the phone saves it. Any other menu stays modified until a file holds it.
+  bool FromPhone() const { return fromPhone_; }
+
+ Q_SIGNALS:
+  // Another menu is open (New, Open, Open from phone).
+  void MenuReplaced();
+  void ModifiedChanged();
+  void SourceChanged();
+  // After an undo or a redo: the node it was about, for the view to select (null: none).
+  void Focus(const MenuNode* node);
+
+ private:
+  friend class EditCommand;
+  void Record(const QString& caption);
+  void Replaced(const QString& source, bool fromPhone, std::filesystem::path file);
+  void Apply(const MenuChange& change, bool forward);
+
+  MenuEditor editor_;
+  QUndoStack* history_ = nullptr;
+  QString source_;
+  std::filesystem::path file_;
+  bool fromPhone_ = false;
+};
+
+}  // namespace trellune::ui

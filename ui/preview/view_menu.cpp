@@ -1,0 +1,118 @@
+#include "preview/view_menu.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "common/picture_cache.h"
+#include "common/qt_text.h"
+#include "common/user_prompts.h"
+#include "document/menu_selection.h"
+#include "itemdata/language_table.h"
+#include "preview/phone_preview.h"
+#include "tree/menu_tree_model.h"
+#include "tree/menu_tree_view.h"
+
+namespace trellune::ui {
+
+ViewMenu::ViewMenu(const ControllerContext& context, QMainWindow& window, PictureCache& pictures,
+                   MenuTreeView& tree, MenuTreeModel& model)
+    : QObject(&window), pictures_(pictures), model_(model), prompts_(context.prompts) {
+  BuildPreview(window, context.menu);
+  BuildMenu(window, tree);
+  MenuSelection& selection = context.selection;
+  connect(&selection, &MenuSelection::Changed, preview_, &PhonePreview::SetSelection);
+  connect(preview_, &PhonePreview::Activated, &selection, &MenuSelection::Select);
+}
+
+ViewMenu::~ViewMenu() {
+  delete dock_;
+}
+
+void ViewMenu::BuildPreview(QMainWindow& window, OpenMenu& menu) {
+  dock_ = new QDockWidget(Tr("Phone preview"), &window);
+  dock_->setObjectName(QStringLiteral("PhonePreviewDock"));
+  auto* holder = new QWidget(dock_);
+  auto* layout = new QVBoxLayout(holder);
+  auto* mode = new QComboBox(holder);
+  mode->setObjectName(QStringLiteral("PreviewMode"));
+  mode->setAccessibleName(Tr("Preview layout"));
+  mode->addItems({Tr("Icon grid"), Tr("List")});
+  preview_ = new PhonePreview(menu, pictures_, holder);
+  layout->addWidget(mode);
+  layout->addWidget(preview_, 0, Qt::AlignHCenter);
+  layout->addStretch(1);
+  // The phone keeps its size: on a screen too small for it, it scrolls.
+  auto* scroller = new QScrollArea(dock_);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);  // no stop of its own between the controls
+  scroller->setWidgetResizable(true);
+  scroller->setWidget(holder);
+  dock_->setWidget(scroller);
+  window.addDockWidget(Qt::RightDockWidgetArea, dock_);
+  QSettings settings;
+  const int remembered = settings.value(QStringLiteral("preview/mode"), 0).toInt();
+  mode->setCurrentIndex(remembered == 1 ? 1 : 0);
+  preview_->SetMode(remembered == 1 ? PhonePreview::Mode::List : PhonePreview::Mode::Grid);
+  connect(mode, &QComboBox::currentIndexChanged, this, [this](int index) {
+    preview_->SetMode(index == 1 ? PhonePreview::Mode::List : PhonePreview::Mode::Grid);
+    QSettings().setValue(QStringLiteral("preview/mode"), index);
+  });
+  pictures_.SetFolder(settings.value(QStringLiteral("preview/pictureFolder")).toString());
+}
+
+void ViewMenu::BuildMenu(QMainWindow& window, MenuTreeView& tree) {
+  menu_ = new QMenu(Tr("&View"), &window);
+  menu_->setObjectName(QStringLiteral("View1"));
+  QMenu* languageMenu = menu_->addMenu(Tr("Display &language"));
+  languageMenu->setObjectName(QStringLiteral("DisplayLanguage"));
+  languages_ = new QActionGroup(this);
+  for (const LanguageRow& row : LanguageTable()) {
+    QAction* a = languageMenu->addAction(Latin1(row.name));
+    a->setCheckable(true);
+    a->setData(int(row.id));
+    languages_->addAction(a);
+  }
+  connect(languages_, &QActionGroup::triggered, this,
+          [this](QAction* a) { SetDisplayLanguage(std::uint8_t(a->data().toInt())); });
+  menu_->addSeparator();
+  QAction* expand = menu_->addAction(Tr("&Expand all"), &tree, &QTreeView::expandAll);
+  expand->setObjectName(QStringLiteral("ExpandAll"));
+  expand->setStatusTip(Tr("Open every folder of the tree"));
+  QAction* collapse = menu_->addAction(Tr("&Collapse all"), &tree, &QTreeView::collapseAll);
+  collapse->setObjectName(QStringLiteral("CollapseAll"));
+  collapse->setStatusTip(Tr("Close every folder of the tree"));
+  menu_->addSeparator();
+  QAction* preview = dock_->toggleViewAction();
+  preview->setText(Tr("Phone &preview"));
+  preview->setObjectName(QStringLiteral("PhonePreviewToggle"));
+  preview->setStatusTip(Tr("Show or hide the phone's screen for the selection"));
+  menu_->addAction(preview);
+  QAction* folder = menu_->addAction(Tr("Picture &folder..."), this, [this, &window] {
+    const QString chosen = prompts_.FolderName(
+        &window, Tr("Folder with a copy of the phone's pictures"), pictures_.Folder());
+    if (chosen.isEmpty()) return;
+    pictures_.SetFolder(chosen);
+    QSettings().setValue(QStringLiteral("preview/pictureFolder"), chosen);
+  });
+  folder->setObjectName(QStringLiteral("PictureFolder"));
+  folder->setStatusTip(
+      Tr("A folder with a copy of the phone's pictures, shown while no phone is connected"));
+  const int remembered = QSettings().value(QStringLiteral("view/language"), 1).toInt();
+  SetDisplayLanguage(
+      std::uint8_t(remembered >= 1 && remembered <= int(kLanguageCount) ? remembered : 1));
+}
+
+void ViewMenu::SetDisplayLanguage(std::uint8_t languageId) {
+  model_.SetDisplayLanguage(languageId);
+  preview_->SetDisplayLanguage(languageId);
+  for (QAction* a : languages_->actions()) a->setChecked(a->data().toInt() == languageId);
+  QSettings().setValue(QStringLiteral("view/language"), int(languageId));
+}
+
+}  // namespace trellune::ui

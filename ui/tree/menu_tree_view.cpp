@@ -1,0 +1,136 @@
+#include "tree/menu_tree_view.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include "document/menu_selection.h"
+#include "tree/menu_tree_model.h"
+
+namespace trellune::ui {
+
+MenuTreeView::MenuTreeView(QWidget* parent) : QTreeView(parent) {
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(false);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  // Drops go onto items (each goes just before the item it is dropped on), never between.
+  setDragDropOverwriteMode(true);
+  // Every row is one line with a 16-pixel icon: the view need not measure each one, which
+  // keeps opening a full menu and "Expand all" quick.
+  setUniformRowHeights(true);
+}
+
+void MenuTreeView::setModel(QAbstractItemModel* model) {
+  QTreeView::setModel(model);
+  if (!model || model->columnCount() < 2) return;
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header()->resizeSection(1, 90);
+}
+
+void MenuTreeView::Follow(const MenuTreeModel& model, MenuSelection& selection) {
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, &selection,
+          [&model, &selection](const QModelIndex& current) {
+            selection.Select(model.NodeOf(current));
+          });
+  connect(&selection, &MenuSelection::Changed, this, [this, &model](const MenuNode* node) {
+    const QModelIndex at = model.IndexOf(node);
+    if (at != currentIndex().siblingAtColumn(0) || !at.isValid()) setCurrentIndex(at);
+  });
+  connect(&selection, &MenuSelection::OpenRequested, this,
+          [this, &model](const MenuNode* node) { expand(model.IndexOf(node)); });
+}
+
+void MenuTreeView::keyPressEvent(QKeyEvent* event) {
+  // Ctrl+Up and Ctrl+Down move the selected item; where it cannot move (their commands are
+  // off) the keys do nothing rather than move the selection, which the next press would move.
+  const auto combination = event->keyCombination();
+  if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Up) ||
+      combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Down)) {
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void MenuTreeView::startDrag(Qt::DropActions) {
+  QMimeData* data = model()->mimeData({currentIndex()});
+  if (!data) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  if (runDrag_)
+    runDrag_(*drag);
+  else
+    drag->exec(Qt::MoveAction);
+}
+
+void MenuTreeView::dragMoveEvent(QDragMoveEvent* event) {
+  QTreeView::dragMoveEvent(event);
+  if (!event->isAccepted()) return;
+  // A folder hovered over opens, and is remembered to be closed again after the drop.
+  const QModelIndex at = indexAt(event->position().toPoint());
+  if (model()->hasChildren(at) && !isExpanded(at)) {
+    expand(at);
+    expanded_.emplace_back(at);
+  }
+}
+
+void MenuTreeView::dropEvent(QDropEvent* event) {
+  QTreeView::dropEvent(event);
+  CollapseAfterDrop();
+}
+
+void MenuTreeView::CollapseAfterDrop() {
+  const QModelIndex dropped = currentIndex();
+  std::function<void(const QModelIndex&)> collapseAll = [&](const QModelIndex& parent) {
+    for (int r = 0; r < model()->rowCount(parent); ++r) {
+      const QModelIndex child = model()->index(r, 0, parent);
+      collapse(child);
+      collapseAll(child);
+    }
+  };
+  for (const QPersistentModelIndex& folder : expanded_) {
+    if (!folder.isValid() || !isExpanded(folder)) continue;
+    bool holdsDropped = false;
+    for (QModelIndex n = dropped; n.isValid() && !holdsDropped; n = n.parent())
+      holdsDropped = n == folder;
+    if (holdsDropped) continue;
+    collapse(folder);
+    collapseAll(folder);
+  }
+  expanded_.clear();
+}
+
+KindListBox::KindListBox(QWidget* parent) : ChoiceBox(parent) {}
+
+void KindListBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return ChoiceBox::mousePressEvent(event);
+  pressed_ = true;
+  pressedAt_ = event->position().toPoint();
+  event->accept();
+}
+
+void KindListBox::mouseMoveEvent(QMouseEvent* event) {
+  if (!pressed_ || currentIndex() < 0 || !dragData_ ||
+      (event->position().toPoint() - pressedAt_).manhattanLength() <
+          QApplication::startDragDistance())
+    return ChoiceBox::mouseMoveEvent(event);
+  pressed_ = false;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(dragData_(currentIndex()));
+  drag->exec(Qt::CopyAction);
+}
+
+void KindListBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (pressed_ && event->button() == Qt::LeftButton) {
+    pressed_ = false;
+    showPopup();
+    return;
+  }
+  ChoiceBox::mouseReleaseEvent(event);
+}
+
+}  // namespace trellune::ui

@@ -1,0 +1,52 @@
+// Finding things: a filter field over the tree (kind, title, URL or MIDlet, case-insensitive;
+// the matching items and the folders above them stay, the rest hide) and one over "Available
+// mma items". Escape in a field clears it.
+#pragma once
+
+#include <QLineEdit>
+#include <vector>
+
+class QComboBox;
+class QTreeView;
+
+namespace trellune {
+struct MenuNode;
+}
+
+namespace trellune::ui {
+
+class MenuSelection;
+class MenuTreeModel;
+
+class FilterField : public QLineEdit {
+  Q_OBJECT
+ public:
+  FilterField(const QString& placeholder, QWidget* parent);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Hides the nodes that neither match `text` nor hold a match, and opens the folders above the
+// matches; an empty text shows every node again. Returns the matches, in tree order.
+std::vector<const MenuNode*> FilterTree(QTreeView& view, const MenuTreeModel& model,
+                                        const QString& text);
+
+// Whether the filter left the node at `index` and every folder above it shown.
+bool IsShown(const QTreeView& view, const QModelIndex& index);
+// Shows the node at `index` and the folders above it, opened, whatever the filter says.
+void Reveal(QTreeView& view, const QModelIndex& index);
+
+// The tree's filter field at work: the tree filtered as the text changes (a selection the
+// filter hides gives way to the first match, or to none: no key may act on an item out of
+// sight); and while a filter is on, what an edit adds or moves shows though it does not
+// match (the user sees what the edit did), and so does the selection; the rest meet the
+// filter again.
+void FilterTreeAsTyped(FilterField& field, QTreeView& view, MenuTreeModel& model,
+                       MenuSelection& selection);
+
+// Hides the entries of the list's popup that do not contain `text`; the choice moves to the
+// first that does when it was hidden. Returns the entries shown.
+int FilterKinds(QComboBox& kinds, const QString& text);
+
+}  // namespace trellune::ui
