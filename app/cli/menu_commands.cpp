@@ -1,7 +1,6 @@
 #include "menu_commands.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -9,6 +8,7 @@
 #include "io/file_io.h"
 #include "mma/menu_diff.h"
 #include "mma/menu_editor.h"
+#include "mma/menu_formats.h"
 #include "mma/menu_reader.h"
 #include "mma/menu_source.h"
 #include "output.h"
@@ -62,22 +62,26 @@ std::optional<int> OpenMenu(const std::string& path, MenuEditor& editor) {
   return std::nullopt;
 }
 
-// Writes the menu to `path`, or to standard output when it is "-".
-int SaveMenu(const std::string& path, MenuEditor& editor, const Overrides& overrides) {
-  if (auto usage = ApplyOverrides(editor, overrides)) return UsageError(*usage);
+// Writes the menu in `format` to `path`, or to standard output when it is "-".
+int WriteMenu(const MenuFormat& format, const MenuDocument& doc, const std::string& path) {
+  const WriteOutcome out = format.Write(doc);
+  if (!out.ok()) return Fail(out.refusal->text);
   try {
-    if (path == "-") {
-      WriteOutcome out = editor.Serialize();
-      if (!out.ok()) return Fail(out.refusal->text);
+    if (path == "-")
       std::cout.write(reinterpret_cast<const char*>(out.bytes.data()),
                       std::streamsize(out.bytes.size()));
-    } else if (auto refusal = editor.Save(path)) {
-      return Fail(refusal->text);
-    }
+    else
+      WriteFileAtomically(path, out.bytes);
   } catch (const FileError& e) {
     return Fail(e.what());
   }
   return kSuccess;
+}
+
+// Writes the menu as an mma_ucp file, in the dialect the options select.
+int SaveMenu(const std::string& path, MenuEditor& editor, const Overrides& overrides) {
+  if (auto usage = ApplyOverrides(editor, overrides)) return UsageError(*usage);
+  return WriteMenu(MmaUcpFormat(), editor.Document(), path);
 }
 
 // The start-up state, with the --profile file loaded onto it when one was given.
@@ -104,8 +108,7 @@ int RunExport(const MenuCommandArgs& args) {
   if (auto code = StartState(args, editor)) return *code;
   if (auto code = OpenMenu(args.input, editor)) return *code;
   if (args.overrides.saveAllData) editor.SetSaveAllData(true);
-  std::cout << MenuToJson(editor.Document()).dump(2) << '\n';
-  return kSuccess;
+  return WriteMenu(JsonMenuFormat(), editor.Document(), "-");
 }
 
 int RunImport(const MenuCommandArgs& args) {
@@ -121,12 +124,12 @@ int RunImport(const MenuCommandArgs& args) {
   if (auto code = StartState(args, editor)) return *code;
   // Asked for here, it also covers a form that does not say.
   if (args.overrides.saveAllData) editor.SetSaveAllData(true);
+  const MenuFormat& json = JsonMenuFormat();
   try {
-    // One byte more than a JSON form may have lets the parser refuse a larger one.
     const std::vector<std::uint8_t> bytes = fromStdin
-                                                ? ReadStandardInput(kMaxMenuJsonBytes + 1)
-                                                : ReadFilePrefix(args.input, kMaxMenuJsonBytes + 1);
-    editor.ImportJson(ParseMenuJson({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+                                                ? ReadStandardInput(json.ReadLimit())
+                                                : ReadFilePrefix(args.input, json.ReadLimit());
+    editor.Open(bytes, named, json);
   } catch (const FileError& e) {
     return Fail(e.what());
   } catch (const MenuJsonError& e) {
@@ -151,12 +154,10 @@ int RunDiff(const MenuCommandArgs& args) {
     const bool fromStdin = *paths[i] == "-";
     const std::string named = fromStdin ? "standard input" : *paths[i];
     try {
-      // Read as the file would be: up to what the larger of the two forms may hold.
+      // Read as the file would be: up to what the largest format may hold.
       const MenuRead read =
-          fromStdin
-              ? ReadAnyMenu(ReadStandardInput(std::max(kMenuReadLimit, kMaxMenuJsonBytes + 1)),
-                            named, menus[i])
-              : ReadAnyMenuFile(*paths[i], menus[i]);
+          fromStdin ? ReadAnyMenu(ReadStandardInput(AnyMenuReadLimit()), named, menus[i])
+                    : ReadAnyMenuFile(*paths[i], menus[i]);
       for (const UserMessage& w : read.warnings) PrintWarning(std::cerr, named + ": " + w.text);
     } catch (const FileError& e) {
       std::cerr << PrintableText(e.what()) << '\n';

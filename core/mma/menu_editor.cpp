@@ -4,6 +4,8 @@
 #include <functional>
 #include <utility>
 
+#include "io/file_io.h"
+#include "mma/menu_formats.h"
 #include "mma/menu_ops.h"
 #include "mma/menu_reader.h"
 #include "mma/record_values.h"
@@ -507,8 +509,20 @@ void MenuEditor::Clear() {
 }
 
 MenuRead MenuEditor::Open(const std::filesystem::path& path) {
+  const MenuFormat& format = MmaUcpFormat();
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadFilePrefix(path, format.ReadLimit());
+  } catch (const FileError& e) {
+    throw MalformedMenuFile(e.what());  // Open's callers catch MenuReadError; it names the file
+  }
+  return Open(bytes, path.string(), format);
+}
+
+MenuRead MenuEditor::Open(std::span<const std::uint8_t> bytes, const std::string& name,
+                          const MenuFormat& format) {
   MenuDocument read = WithoutMenu();
-  MenuRead result = ReadMenuWithProfileCheck(path, read);
+  MenuRead result = format.Read(bytes, name, read);
   Reset(std::move(read));
   if (result.builtinKindsUsed) {
     profileName_ = std::string(kDefaultProfileName);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "profiles/profiles.h"
 
 namespace trellune {
+
+class MenuFormat;
 
 // Where a pasted copy goes.
 enum class PastePlacement {
@@ -166,6 +169,11 @@ class MenuEditor {
   // Reads a menu file as Open does, falling back to the built-in kind list when the file does
   // not match the profile. MenuReadError (the document stays as it was).
   MenuRead Open(const std::filesystem::path& path);
+  // Takes the menu the bytes hold in `format` (mma/menu_formats.h), as Open takes a file's;
+  // `name` stands for them in messages. The format's exceptions (MenuReadError,
+  // MenuJsonError).
+  MenuRead Open(std::span<const std::uint8_t> bytes, const std::string& name,
+                const MenuFormat& format);
   // Takes the menu of a JSON form (its options and custom counter too). MenuJsonError.
   void ImportJson(const Json& json);
   // Writes the menu file; the document is not changed (but for SaveFailed). Returns the

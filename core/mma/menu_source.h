@@ -1,6 +1,7 @@
 // Menus read to be compared with the open one: an mma_ucp, read as Open reads it (with the
 // document's kind list, else the built-in one when the file does not match it), or the JSON
-// form of a menu (text that starts with "{", after white space or a UTF-8 byte-order mark).
+// form of a menu (text that starts with "{", after white space or a UTF-8 byte-order mark):
+// the format RecognisedFormat (mma/menu_formats.h) gives for the bytes.
 #pragma once
 
 #include <cstdint>
