@@ -14,13 +14,10 @@
 #include "document/menu_selection.h"
 #include "document/open_menu.h"
 #include "io/file_io.h"
+#include "mma/menu_formats.h"
 
 namespace trellune::ui {
 namespace fs = std::filesystem;
-
-namespace {
-const char* const kAllFiles = "All Files (*)";  // menu files have no extension
-}  // namespace
 
 FileCommands::FileCommands(const ControllerContext& context)
     : QObject(context.window),
@@ -94,7 +91,7 @@ void FileCommands::FileNew1Execute() {
 void FileCommands::FileOpen1Execute() {
   if (!MayReplaceMenu()) return;
   const QString chosen = ChooseFileToOpen(prompts_, window_, QStringLiteral("open"), Tr("Open"),
-                                          QString::fromLatin1(kAllFiles));
+                                          QString::fromStdString(MenuFileDialogFilter()));
   if (chosen.isEmpty()) return;
   OpenPath(chosen.toStdString());
 }
@@ -127,7 +124,7 @@ void FileCommands::FileSave1Execute() {
   // The file the menu came from is proposed; a new menu or the phone's gets the name last
   // saved, in the folder last saved to.
   const QString chosen = ChooseFileToSave(prompts_, window_, QStringLiteral("save"), Tr("Save as"),
-                                          QString::fromLatin1(kAllFiles),
+                                          QString::fromStdString(MenuFileDialogFilter()),
                                           QString::fromStdString(menu_.File().string()));
   if (chosen.isEmpty()) return;
   try {

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
+#include "common/progress_window.h"
 #include "compare/backups_dialog.h"
 #include "compare/compare_window.h"
 #include "shell/message_bar.h"
@@ -40,6 +41,7 @@ class CompareTest : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void compareWithAFileFollowsEdits();
+  void comparisonsWithoutAWindow();
   void compareWithThePhoneAndABackup();
   void restoreABackup();
 };
@@ -100,6 +102,38 @@ void CompareTest::compareWithAFileFollowsEdits() {
   h.Action("CompareFile1")->trigger();
   QCOMPARE(h.prompts.Texts().size(), std::size_t(1));
   QVERIFY(!OpenComparison(h));
+}
+
+// The comparisons' controller on an open menu and its selection alone: its entries follow the
+// menu and the phone, and what is selected in a comparison is the menu's selection.
+void CompareTest::comparisonsWithoutAWindow() {
+  Workspace ws("compare_controller");
+  ControllerBench bench;
+  NoWait sleeper;
+  ProgressWindow progress(&bench.window);
+  PhoneController phone(nullptr, sleeper, progress, bench.menu, bench.prompts, &bench.window, "");
+  PhoneServices services(phone, bench.prompts, &bench.window);
+  PhoneWorkflows workflows(bench.context, phone, services, ws.Dir(), [] { return true; });
+  MenuComparisons comparisons(bench.context, phone, workflows);
+  auto entry = [&](const char* name) {
+    return bench.window.findChild<QAction*>(QString::fromLatin1(name));
+  };
+  QVERIFY(!entry("CompareFile1")->isEnabled());  // no menu
+  QVERIFY(bench.menu.Open(Demo("menus/mma_ucp_36"), QStringLiteral("mma_ucp_36"), bench.prompts,
+                          &bench.window));
+  QVERIFY(entry("CompareFile1")->isEnabled());
+  QVERIFY(!entry("ComparePhone1")->isEnabled());  // no phone
+  MenuEditor& editor = bench.Editor();
+  editor.Add(editor.Tree().NodeAt(15), AddPlacement::SubitemLast,
+             editor.Document().Kinds.FindKindIndex("Radio"));  // into Games
+  bench.prompts.files = {QString::fromStdString(Demo("menus/mma_ucp_36"))};
+  comparisons.CompareWithFile();
+  auto* compare = bench.window.findChild<CompareWindow*>();
+  QVERIFY(compare);
+  QCOMPARE(Lines(*compare), std::vector<std::string>{"added    Menu Root/Games/Radio"});
+  compare->SelectDifference(0);
+  QCOMPARE(bench.selection.Node(), editor.Tree().NodeAt(17));
+  compare->close();
 }
 
 void CompareTest::compareWithThePhoneAndABackup() {
