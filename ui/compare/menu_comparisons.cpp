@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "common/command_action.h"
 #include "common/qt_text.h"
 #include "common/remembered.h"
 #include "common/user_prompts.h"
@@ -32,10 +33,8 @@ MenuComparisons::MenuComparisons(const ControllerContext& context, PhoneControll
   compareMenu_->setObjectName(QStringLiteral("CompareWith1"));
   auto entry = [this](QMenu* in, const char* name, const QString& text, const QString& tip,
                       auto handler) {
-    QAction* a = in ? in->addAction(text) : new QAction(text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setStatusTip(tip);
-    connect(a, &QAction::triggered, this, handler);
+    QAction* a = MakeCommand(this, name, text, tip, handler);
+    if (in) in->addAction(a);
     return a;
   };
   compareFile_ =

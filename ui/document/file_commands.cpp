@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "common/command_action.h"
 #include "common/command_icons.h"
 #include "common/qt_text.h"
 #include "common/remembered.h"
@@ -26,32 +27,25 @@ FileCommands::FileCommands(const ControllerContext& context)
       prompts_(context.prompts),
       window_(context.window),
       recent_(new RecentFiles(context.window)) {
-  auto action = [this](const char* name, const QString& text, const QIcon& icon, const QString& tip,
-                       auto handler) {
-    auto* a = new QAction(icon, text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setStatusTip(tip);
-    connect(a, &QAction::triggered, this, handler);
-    return a;
-  };
-  new_ = action("FileNew1", Tr("&New"), ThemeIcon(*window_, "document-new", QStyle::SP_FileIcon),
-                Tr("Start a menu with the seven default softkeys and an empty main menu"),
-                &FileCommands::FileNew1Execute);
+  new_ = MakeCommand(this, "FileNew1", Tr("&New"),
+                     Tr("Start a menu with the seven default softkeys and an empty main menu"),
+                     &FileCommands::FileNew1Execute,
+                     ThemeIcon(*window_, "document-new", QStyle::SP_FileIcon));
   new_->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-  open_ = action("FileOpen1", Tr("&Open"),
-                 ThemeIcon(*window_, "document-open", QStyle::SP_DialogOpenButton),
-                 Tr("Open an mma_ucp file"), &FileCommands::FileOpen1Execute);
+  open_ = MakeCommand(this, "FileOpen1", Tr("&Open"), Tr("Open an mma_ucp file"),
+                      &FileCommands::FileOpen1Execute,
+                      ThemeIcon(*window_, "document-open", QStyle::SP_DialogOpenButton));
   open_->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
   // "Save" has a tool bar button and a menu entry that reads "Save as..."; the entry holds
   // the shortcut, so Ctrl+S does nothing while no menu is loaded.
   const QString saveTip = Tr("Write the menu to a file, in the dialect the MMA save mode chooses");
-  saveAs_ = action("FileSave1", Tr("&Save as..."),
-                   ThemeIcon(*window_, "document-save-as", QStyle::SP_DialogSaveButton), saveTip,
-                   &FileCommands::FileSave1Execute);
+  saveAs_ =
+      MakeCommand(this, "FileSave1", Tr("&Save as..."), saveTip, &FileCommands::FileSave1Execute,
+                  ThemeIcon(*window_, "document-save-as", QStyle::SP_DialogSaveButton));
   saveAs_->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-  saveButton_ = action("FileSave1Button", Tr("&Save"),
-                       ThemeIcon(*window_, "document-save", QStyle::SP_DialogSaveButton), saveTip,
-                       &FileCommands::FileSave1Execute);
+  saveButton_ =
+      MakeCommand(this, "FileSave1Button", Tr("&Save"), saveTip, &FileCommands::FileSave1Execute,
+                  ThemeIcon(*window_, "document-save", QStyle::SP_DialogSaveButton));
   connect(recent_, &RecentFiles::OpenRequested, this, &FileCommands::OpenRecent);
   FollowMenuState(this, context_, [this] {
     saveAs_->setEnabled(menu_.Loaded());

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
+#include "common/command_action.h"
 #include "common/command_icons.h"
 #include "common/qt_text.h"
 #include "common/user_prompts.h"
@@ -31,29 +32,22 @@ PhoneWorkflows::PhoneWorkflows(const ControllerContext& context, PhoneController
       menuTempFile_(appDir / "mma_temp"),
       midletTempFile_(appDir / "j2mest_temp"),
       backupDir_(appDir / "backups") {
-  auto action = [this](const char* name, const QString& text, const QIcon& icon, const QString& tip,
-                       auto handler) {
-    auto* a = new QAction(icon, text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setStatusTip(tip);
-    connect(a, &QAction::triggered, this, handler);
-    return a;
-  };
-  open_ =
-      action("PhoneOpen", Tr("Open from &phone"), CommandIcon("phone", CommandPicture::ReadPhone),
-             Tr("Read the menu of the phone on the cable"), &PhoneWorkflows::OpenFromPhone);
-  save_ = action("PhoneSave", Tr("Save to p&hone"),
-                 CommandIcon("document-send", CommandPicture::WritePhone),
-                 Tr("Write the menu to the phone, after a backup of the phone's own and a "
-                    "look at what changes"),
-                 &PhoneWorkflows::SaveToPhone);
-  restart_ = action("PhoneRestart", Tr("&Restart Phone"),
-                    CommandIcon("system-reboot", CommandPicture::RestartPhone),
-                    Tr("Restart the phone, so it reads its new menu"), &PhoneWorkflows::Restart);
-  connect_ = action("PhoneConnect", Tr("&Connect phone in modem mode"),
-                    CommandIcon("network-wired", CommandPicture::ConnectPhone),
-                    Tr("Switch the phone on the cable from modem mode to command mode"),
-                    [this] { phone_.SwitchToCommandMode(); });
+  open_ = MakeCommand(this, "PhoneOpen", Tr("Open from &phone"),
+                      Tr("Read the menu of the phone on the cable"), &PhoneWorkflows::OpenFromPhone,
+                      CommandIcon("phone", CommandPicture::ReadPhone));
+  save_ = MakeCommand(this, "PhoneSave", Tr("Save to p&hone"),
+                      Tr("Write the menu to the phone, after a backup of the phone's own and a "
+                         "look at what changes"),
+                      &PhoneWorkflows::SaveToPhone,
+                      CommandIcon("document-send", CommandPicture::WritePhone));
+  restart_ = MakeCommand(
+      this, "PhoneRestart", Tr("&Restart Phone"), Tr("Restart the phone, so it reads its new menu"),
+      &PhoneWorkflows::Restart, CommandIcon("system-reboot", CommandPicture::RestartPhone));
+  connect_ = MakeCommand(
+      this, "PhoneConnect", Tr("&Connect phone in modem mode"),
+      Tr("Switch the phone on the cable from modem mode to command mode"),
+      [this] { phone_.SwitchToCommandMode(); },
+      CommandIcon("network-wired", CommandPicture::ConnectPhone));
   connect_->setToolTip(
       Tr("The phone on the cable is a modem: switch it to command mode so it can be used"));
   connect(&phone_, &PhoneController::Changed, this, &PhoneWorkflows::Update);

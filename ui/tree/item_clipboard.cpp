@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMimeData>
 
+#include "common/command_action.h"
 #include "common/qt_text.h"
 #include "common/user_prompts.h"
 #include "document/menu_selection.h"
@@ -19,15 +20,13 @@ ItemClipboard::ItemClipboard(const ControllerContext& context, QWidget& tree)
     : QObject(context.window), context_(context), menu_(context.menu) {
   auto make = [&](const char* name, const QString& text, const char* icon, QKeySequence keys,
                   const QString& tip, auto handler) {
-    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setStatusTip(tip);
+    QAction* a =
+        MakeCommand(this, name, text, tip, handler, QIcon::fromTheme(QString::fromLatin1(icon)));
     a->setShortcut(keys);
     // The keys act on the tree only: in a text field Ctrl+C copies its text, Ctrl+D is no
     // duplicate of an item the user is not looking at.
     a->setShortcutContext(Qt::WidgetShortcut);
     tree.addAction(a);
-    connect(a, &QAction::triggered, this, handler);
     return a;
   };
   cut_ = make("EditCut1", Tr("Cu&t"), "edit-cut", QKeySequence::Cut,

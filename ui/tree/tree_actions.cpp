@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <string_view>
 
+#include "common/command_action.h"
 #include "common/qt_text.h"
 #include "common/user_prompts.h"
 #include "document/menu_selection.h"
@@ -71,10 +72,8 @@ TreeActions::TreeActions(const ControllerContext& context, MenuTreeView& tree, M
 
 void TreeActions::Build() {
   auto entry = [this](QMenu* menu, const char* name, const QString& text, auto handler) {
-    QAction* a = menu->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setStatusTip(Tr(StatusTip(name)));
-    connect(a, &QAction::triggered, this, handler);
+    QAction* a = MakeCommand(this, name, text, Tr(StatusTip(name)), handler);
+    menu->addAction(a);
     return a;
   };
   popupMenu1_ = new QMenu(window_);
