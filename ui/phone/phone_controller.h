@@ -40,13 +40,14 @@ class PhoneController : public QObject {
   bool HasBackend() const { return phone_.HasBackend(); }
   bool Busy() const { return runner_.Busy(); }
   PhoneRunner& Runner() { return runner_; }
-  ProgressWindow& Progress() { return progress_; }
   phone::PhoneConnection& Connection() { return phone_; }
   phone::PhoneSession& Session() { return phone_.Session(); }
   // What the window shows of the phone: its status text, the indicator and which phone
   // commands are enabled, for the menu as it is.
   phone::PhoneIndicators Indicators() const;
 
+  // A workflow changed the session (the phone busy or idle again): the indicators follow.
+  void SessionChanged() { Q_EMIT Changed(); }
   // An error of the phone, with the hint, once no operation runs.
   void ShowError(const std::string& text);
   // Shows a transfer's error when it failed; true when it was done.

@@ -81,7 +81,7 @@ void PhoneWorkflows::OpenFromPhone() {
     menu_.Open(menuTempFile_, Tr("mma_ucp (phone)"), context_.prompts, context_.window, true);
   std::error_code ec;
   if (fs::exists(midletTempFile_, ec)) services_.LoadMidletList(midletTempFile_);
-  Q_EMIT phone_.Changed();
+  phone_.SessionChanged();
   Q_EMIT OpenedFromPhone();
 }
 
@@ -143,7 +143,7 @@ void PhoneWorkflows::WriteToPhone(const std::vector<std::uint8_t>& bytes, const 
   session.PhoneIdle = false;
   auto done = [&] {
     if (session.PhoneConnected) session.PhoneIdle = true;
-    Q_EMIT phone_.Changed();
+    phone_.SessionChanged();
   };
   if (!connection.Identified()) {
     phone_.ShowError("The phone could not be identified, so the menus it reads are unknown" +
@@ -221,7 +221,7 @@ std::optional<MenuDocument> PhoneWorkflows::ReadMenuForComparison() {
   phone_.Runner().Run(
       [&] { phone_.Done((read = phone_.Connection().Transfers().ReadPhoneMenu()).result); });
   if (session.PhoneConnected) session.PhoneIdle = true;
-  Q_EMIT phone_.Changed();
+  phone_.SessionChanged();
   if (!read.result) return std::nullopt;
   if (read.missing) {
     phone_.ShowError(TR_NOOP("The phone has no menu (/a/mobile/system/mma_ucp) to compare with"));

@@ -25,7 +25,7 @@ MenuTreeModel::~MenuTreeModel() {
   editor_.RemoveListener(this);
 }
 
-const MenuNode* MenuTreeModel::NodeOf(const QModelIndex& index) const {
+const MenuNode* MenuTreeModel::NodeOf(const QModelIndex& index) {
   return index.isValid() ? static_cast<const MenuNode*>(index.internalPointer()) : nullptr;
 }
 

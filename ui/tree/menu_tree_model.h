@@ -59,7 +59,7 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                     const QModelIndex& parent) override;
 
-  const MenuNode* NodeOf(const QModelIndex& index) const;
+  static const MenuNode* NodeOf(const QModelIndex& index);
   QModelIndex IndexOf(const MenuNode* node) const;
   const MenuDocument& Document() const { return editor_.Document(); }
   // What this window's drags carry to say they are its own.

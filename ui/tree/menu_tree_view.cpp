@@ -33,8 +33,8 @@ void MenuTreeView::setModel(QAbstractItemModel* model) {
 
 void MenuTreeView::Follow(const MenuTreeModel& model, MenuSelection& selection) {
   connect(selectionModel(), &QItemSelectionModel::currentChanged, &selection,
-          [&model, &selection](const QModelIndex& current) {
-            selection.Select(model.NodeOf(current));
+          [&selection](const QModelIndex& current) {
+            selection.Select(MenuTreeModel::NodeOf(current));
           });
   connect(&selection, &MenuSelection::Changed, this, [this, &model](const MenuNode* node) {
     const QModelIndex at = model.IndexOf(node);
