@@ -17,6 +17,7 @@
 #include "phone/phone_fixture.h"
 #include "profiles/firmware_scan.h"
 #include "profiles/phone_dialect.h"
+#include "profiles/phone_models.h"
 #include "profiles/profiles.h"
 #include "simulated_device.h"
 #include "usb_replay.h"
@@ -93,6 +94,13 @@ const Kind kKinds[] = {
        return FindPhoneProfile(root / "Profiles", "X1").problem;
      },
      std::size_t(1) << 20},
+    {"phone models beside the profiles", [](const fs::path& root) { return PhoneModelsPath(root); },
+     [](const fs::path& root, const fs::path&) {
+       std::string text;
+       for (const UserMessage& m : LoadPhoneModels(root).warnings) text += m.text + "\n";
+       return text;
+     },
+     kPhoneModelsReadLimit},
     {"J2MEST copy", [](const fs::path& root) { return root / "j2mest_temp"; },
      [](const fs::path&, const fs::path& file) { return What([&] { LoadJavaSlots(file); }); },
      std::nullopt},
