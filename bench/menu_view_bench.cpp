@@ -4,8 +4,10 @@
 //   once, every row's three columns and icon (the phone's picture, loaded);
 // - BM_TreeFirstScreen: the same up to the rows a window shows at first (about 20);
 // - BM_PreviewAfterEdit: one edit of an item the preview shows (its titles change) and the
-//   preview drawn again, the tree's model following the edit as in the window.
-// The goal for each is one frame, 16 ms.
+//   preview drawn again, the tree's model following the edit as in the window;
+// - BM_PhoneScreenAfterEdit: the same "As the phone" on a 240x320 screen (the V3x), drawn at
+//   the model's pixels, with the item's submenu as a list; the goal here is 2 ms.
+// The goal for each other is one frame, 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -90,9 +92,33 @@ void BM_PreviewAfterEdit(benchmark::State& state) {
   }
 }
 
+void BM_PhoneScreenAfterEdit(benchmark::State& state) {
+  Window w;
+  PhonePreview preview(w.menu, w.pictures, nullptr);
+  preview.SetMode(PhonePreview::Mode::AsPhone);
+  PhoneModels table{BuiltinPhoneModels(), {}};
+  preview.SetPhoneModel(*FindPhoneModel(table, "V3x"));
+  preview.resize(preview.sizeHint());
+  MenuEditor& editor = w.menu.Editor();
+  const MenuNode* folder = editor.Tree().MenuRoot()->Children.front().get();
+  const MenuNode* item = folder->Children[4].get();
+  preview.SetSelection(item);
+  QImage canvas(preview.size(), QImage::Format_ARGB32_Premultiplied);
+  preview.render(&canvas);
+  int i = 0;
+  for (auto _ : state) {
+    editor.ApplyItemProperties(item, bench::FullMenuProperties(item, ++i));
+    editor.TakeChange();
+    preview.render(&canvas);
+  }
+  state.counters["pixels"] =
+      double(preview.ShownModel().screenWidth * preview.ShownModel().screenHeight);
+}
+
 BENCHMARK(BM_TreeFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeFirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewAfterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhoneScreenAfterEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

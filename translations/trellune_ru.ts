@@ -478,12 +478,68 @@
       <translation>Восстановить</translation>
     </message>
     <message>
-      <source>Profile</source>
-      <translation>Профиль</translation>
+      <source>&amp;New</source>
+      <translation>&amp;Создать</translation>
     </message>
     <message>
-      <source>The phone model's dialect: its record length, icon code, fix and the kinds its firmware knows. Create new... makes a profile from a firmware image.</source>
-      <translation>Диалект модели телефона: длина записи, код иконки, исправление и виды, известные её прошивке. «Create new...» создаёт профиль из образа прошивки.</translation>
+      <source>Start a menu with the seven default softkeys and an empty main menu</source>
+      <translation>Начать меню с семью софт-клавишами по умолчанию и пустым главным меню</translation>
+    </message>
+    <message>
+      <source>&amp;Open</source>
+      <translation>&amp;Открыть</translation>
+    </message>
+    <message>
+      <source>Open an mma_ucp file</source>
+      <translation>Открыть файл mma_ucp</translation>
+    </message>
+    <message>
+      <source>Write the menu to a file, in the dialect the MMA save mode chooses</source>
+      <translation>Записать меню в файл в диалекте, который выбран в режиме сохранения MMA</translation>
+    </message>
+    <message>
+      <source>&amp;Save as...</source>
+      <translation>Сохранить &amp;как...</translation>
+    </message>
+    <message>
+      <source>&amp;Save</source>
+      <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>Сохранить</translation>
+    </message>
+    <message>
+      <source>Discard</source>
+      <translation>Не сохранять</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Отмена</translation>
+    </message>
+    <message>
+      <source>The menu has unsaved changes. Save them first?</source>
+      <translation>В меню есть несохранённые изменения. Сохранить их сначала?</translation>
+    </message>
+    <message>
+      <source>The menu has unsaved changes. Save them before closing?</source>
+      <translation>В меню есть несохранённые изменения. Сохранить их перед закрытием?</translation>
+    </message>
+    <message>
+      <source>Open</source>
+      <translation>Открыть</translation>
+    </message>
+    <message>
+      <source>The file %1 is not there any more: it was moved, renamed or deleted. It is taken off the list of recent files.</source>
+      <translation>Файла %1 больше нет: его переместили, переименовали или удалили. Он убран из списка последних файлов.</translation>
+    </message>
+    <message>
+      <source>Open Recent</source>
+      <translation>Последние файлы</translation>
+    </message>
+    <message>
+      <source>Save as</source>
+      <translation>Сохранить как</translation>
     </message>
     <message>
       <source>Profile %1</source>
@@ -514,16 +570,20 @@
       <translation>Замена</translation>
     </message>
     <message>
-      <source>Cancel</source>
-      <translation>Отмена</translation>
-    </message>
-    <message>
       <source>Failed to create profile</source>
       <translation>Не удалось создать профиль</translation>
     </message>
     <message>
       <source>Profile was successfully created</source>
       <translation>Профиль успешно создан</translation>
+    </message>
+    <message>
+      <source>Profile</source>
+      <translation>Профиль</translation>
+    </message>
+    <message>
+      <source>The phone model's dialect: its record length, icon code, fix and the kinds its firmware knows. Create new... makes a profile from a firmware image.</source>
+      <translation>Диалект модели телефона: длина записи, код иконки, исправление и виды, известные её прошивке. «Create new...» создаёт профиль из образа прошивки.</translation>
     </message>
     <message>
       <source>MMA save mode</source>
@@ -896,12 +956,64 @@
       <translation>Удалить текст</translation>
     </message>
     <message>
+      <source>The phone's firmware is %1, and there is no profile %1.prf in %2. Until there is, the Default profile (all 147 kinds, 36-byte records) stands for the phone's dialect, and Save to phone can check a menu only against the record length of the menu the phone holds, not against the kinds the phone knows.&#13;
+&#13;
+Create the profile now from the phone's firmware image (its CG1 file, *.bin or *.smg)?</source>
+      <translation>Прошивка телефона — %1, а профиля %1.prf в %2 нет. Пока его нет, диалект телефона представляет профиль Default (все 147 видов, 36-байтовые записи), и «Записать в телефон» может сверить меню только с длиной записи меню, которое хранит телефон, но не с видами, которые знает телефон.&#13;
+&#13;
+Создать профиль сейчас из образа прошивки телефона (его CG1-файла, *.bin или *.smg)?</translation>
+    </message>
+    <message>
+      <source>Create from firmware...</source>
+      <translation>Создать из прошивки...</translation>
+    </message>
+    <message>
+      <source>Not now</source>
+      <translation>Не сейчас</translation>
+    </message>
+    <message>
       <source>Switching the phone to command mode</source>
       <translation>Переключение телефона в командный режим</translation>
     </message>
     <message>
       <source>The phone could not be switched to command mode: %1</source>
       <translation>Не удалось переключить телефон в командный режим: %1</translation>
+    </message>
+    <message>
+      <source>Open from &amp;phone</source>
+      <translation>Открыть из &amp;телефона</translation>
+    </message>
+    <message>
+      <source>Read the menu of the phone on the cable</source>
+      <translation>Прочитать меню телефона, подключённого кабелем</translation>
+    </message>
+    <message>
+      <source>Save to p&amp;hone</source>
+      <translation>Записать в т&amp;елефон</translation>
+    </message>
+    <message>
+      <source>Write the menu to the phone, after a backup of the phone's own and a look at what changes</source>
+      <translation>Записать меню в телефон, сохранив резервную копию его собственного и показав, что изменится</translation>
+    </message>
+    <message>
+      <source>&amp;Restart Phone</source>
+      <translation>&amp;Перезапустить телефон</translation>
+    </message>
+    <message>
+      <source>Restart the phone, so it reads its new menu</source>
+      <translation>Перезапустить телефон, чтобы он прочитал новое меню</translation>
+    </message>
+    <message>
+      <source>&amp;Connect phone in modem mode</source>
+      <translation>Подключить телефон в режиме &amp;модема</translation>
+    </message>
+    <message>
+      <source>Switch the phone on the cable from modem mode to command mode</source>
+      <translation>Переключить телефон на кабеле из режима модема в командный режим</translation>
+    </message>
+    <message>
+      <source>The phone on the cable is a modem: switch it to command mode so it can be used</source>
+      <translation>Телефон на кабеле работает как модем: переключите его в командный режим, чтобы с ним можно было работать</translation>
     </message>
     <message>
       <source>mma_ucp (phone)</source>
@@ -944,6 +1056,10 @@ Write anyway?</source>
       <translation>Телефон был отключён, пока вопрос был открыт; в телефон ничего не отправлено</translation>
     </message>
     <message>
+      <source>The phone has no menu (/a/mobile/system/mma_ucp) to compare with</source>
+      <translation>В телефоне нет меню (/a/mobile/system/mma_ucp) для сравнения</translation>
+    </message>
+    <message>
       <source>Writing to the phone %1 changes its menu: %2.</source>
       <translation>Запись в телефон %1 изменит его меню: %2.</translation>
     </message>
@@ -968,8 +1084,16 @@ Write anyway?</source>
       <translation>После записи</translation>
     </message>
     <message>
-      <source>The phone has no menu (/a/mobile/system/mma_ucp) to compare with</source>
-      <translation>В телефоне нет меню (/a/mobile/system/mma_ucp) для сравнения</translation>
+      <source>Menu</source>
+      <translation>Меню</translation>
+    </message>
+    <message>
+      <source>Select</source>
+      <translation>Выбрать</translation>
+    </message>
+    <message>
+      <source>Back</source>
+      <translation>Назад</translation>
     </message>
     <message>
       <source>Phone preview</source>
@@ -980,12 +1104,12 @@ Write anyway?</source>
       <translation>Экран телефона для выбранной папки. Стрелки перемещают, Enter открывает папку, Backspace возвращает назад.</translation>
     </message>
     <message>
-      <source>Menu</source>
-      <translation>Меню</translation>
-    </message>
-    <message>
       <source>Preview layout</source>
       <translation>Вид просмотра</translation>
+    </message>
+    <message>
+      <source>As the phone</source>
+      <translation>Как на телефоне</translation>
     </message>
     <message>
       <source>Icon grid</source>
@@ -1028,6 +1152,14 @@ Write anyway?</source>
       <translation>Показать или скрыть экран телефона для выбранного</translation>
     </message>
     <message>
+      <source>Phone &amp;model</source>
+      <translation>&amp;Модель телефона</translation>
+    </message>
+    <message>
+      <source>The phone model whose screen "As the phone" draws: its size, menu style and fonts</source>
+      <translation>Модель телефона, чей экран рисует режим «Как на телефоне»: его размер, вид меню и шрифты</translation>
+    </message>
+    <message>
       <source>Picture &amp;folder...</source>
       <translation>&amp;Папка картинок...</translation>
     </message>
@@ -1060,76 +1192,16 @@ Write anyway?</source>
       <translation>&amp;Закрыть</translation>
     </message>
     <message>
+      <source>Item summary</source>
+      <translation>Сводка по пункту</translation>
+    </message>
+    <message>
       <source>The phone's previous menu: %1</source>
       <translation>Прежнее меню телефона: %1</translation>
     </message>
     <message>
       <source>Show &amp;backups</source>
       <translation>Показать &amp;резервные копии</translation>
-    </message>
-    <message>
-      <source>&amp;New</source>
-      <translation>&amp;Создать</translation>
-    </message>
-    <message>
-      <source>Start a menu with the seven default softkeys and an empty main menu</source>
-      <translation>Начать меню с семью софт-клавишами по умолчанию и пустым главным меню</translation>
-    </message>
-    <message>
-      <source>&amp;Open</source>
-      <translation>&amp;Открыть</translation>
-    </message>
-    <message>
-      <source>Open an mma_ucp file</source>
-      <translation>Открыть файл mma_ucp</translation>
-    </message>
-    <message>
-      <source>Write the menu to a file, in the dialect the MMA save mode chooses</source>
-      <translation>Записать меню в файл в диалекте, который выбран в режиме сохранения MMA</translation>
-    </message>
-    <message>
-      <source>&amp;Save as...</source>
-      <translation>Сохранить &amp;как...</translation>
-    </message>
-    <message>
-      <source>&amp;Save</source>
-      <translation>&amp;Сохранить</translation>
-    </message>
-    <message>
-      <source>Open from &amp;phone</source>
-      <translation>Открыть из &amp;телефона</translation>
-    </message>
-    <message>
-      <source>Read the menu of the phone on the cable</source>
-      <translation>Прочитать меню телефона, подключённого кабелем</translation>
-    </message>
-    <message>
-      <source>Save to p&amp;hone</source>
-      <translation>Записать в т&amp;елефон</translation>
-    </message>
-    <message>
-      <source>Write the menu to the phone, after a backup of the phone's own and a look at what changes</source>
-      <translation>Записать меню в телефон, сохранив резервную копию его собственного и показав, что изменится</translation>
-    </message>
-    <message>
-      <source>&amp;Restart Phone</source>
-      <translation>&amp;Перезапустить телефон</translation>
-    </message>
-    <message>
-      <source>Restart the phone, so it reads its new menu</source>
-      <translation>Перезапустить телефон, чтобы он прочитал новое меню</translation>
-    </message>
-    <message>
-      <source>&amp;Connect phone in modem mode</source>
-      <translation>Подключить телефон в режиме &amp;модема</translation>
-    </message>
-    <message>
-      <source>Switch the phone on the cable from modem mode to command mode</source>
-      <translation>Переключить телефон на кабеле из режима модема в командный режим</translation>
-    </message>
-    <message>
-      <source>The phone on the cable is a modem: switch it to command mode so it can be used</source>
-      <translation>Телефон на кабеле работает как модем: переключите его в командный режим, чтобы с ним можно было работать</translation>
     </message>
     <message>
       <source>E&amp;xit</source>
@@ -1216,10 +1288,6 @@ Write anyway?</source>
       <translation>Фильтр видов</translation>
     </message>
     <message>
-      <source>Item summary</source>
-      <translation>Сводка по пункту</translation>
-    </message>
-    <message>
       <source>Menu tree</source>
       <translation>Дерево меню</translation>
     </message>
@@ -1244,64 +1312,16 @@ Write anyway?</source>
       <translation>Фильтр доступных пунктов</translation>
     </message>
     <message>
-      <source>Format: %1-byte  Entries: %2</source>
-      <translation>Формат: %1 байт  Записей: %2</translation>
-    </message>
-    <message>
-      <source>The phone's firmware is %1, and there is no profile %1.prf in %2. Until there is, the Default profile (all 147 kinds, 36-byte records) stands for the phone's dialect, and Save to phone can check a menu only against the record length of the menu the phone holds, not against the kinds the phone knows.&#13;
-&#13;
-Create the profile now from the phone's firmware image (its CG1 file, *.bin or *.smg)?</source>
-      <translation>Прошивка телефона — %1, а профиля %1.prf в %2 нет. Пока его нет, диалект телефона представляет профиль Default (все 147 видов, 36-байтовые записи), и «Записать в телефон» может сверить меню только с длиной записи меню, которое хранит телефон, но не с видами, которые знает телефон.&#13;
-&#13;
-Создать профиль сейчас из образа прошивки телефона (его CG1-файла, *.bin или *.smg)?</translation>
-    </message>
-    <message>
-      <source>Create from firmware...</source>
-      <translation>Создать из прошивки...</translation>
-    </message>
-    <message>
-      <source>Not now</source>
-      <translation>Не сейчас</translation>
-    </message>
-    <message>
-      <source>The menu has unsaved changes. Save them first?</source>
-      <translation>В меню есть несохранённые изменения. Сохранить их сначала?</translation>
-    </message>
-    <message>
-      <source>Save</source>
-      <translation>Сохранить</translation>
-    </message>
-    <message>
-      <source>Discard</source>
-      <translation>Не сохранять</translation>
-    </message>
-    <message>
-      <source>Open</source>
-      <translation>Открыть</translation>
-    </message>
-    <message>
-      <source>The file %1 is not there any more: it was moved, renamed or deleted. It is taken off the list of recent files.</source>
-      <translation>Файла %1 больше нет: его переместили, переименовали или удалили. Он убран из списка последних файлов.</translation>
-    </message>
-    <message>
-      <source>Open Recent</source>
-      <translation>Последние файлы</translation>
-    </message>
-    <message>
-      <source>Save as</source>
-      <translation>Сохранить как</translation>
-    </message>
-    <message>
-      <source>The menu has unsaved changes. Save them before closing?</source>
-      <translation>В меню есть несохранённые изменения. Сохранить их перед закрытием?</translation>
-    </message>
-    <message>
       <source>Close this message</source>
       <translation>Закрыть это сообщение</translation>
     </message>
     <message>
       <source>No phone connected</source>
       <translation>Телефон не подключён</translation>
+    </message>
+    <message>
+      <source>Format: %1-byte  Entries: %2</source>
+      <translation>Формат: %1 байт  Записей: %2</translation>
     </message>
     <message>
       <source>Modified</source>

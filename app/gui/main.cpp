@@ -1,6 +1,7 @@
 // trellune: the menu editor's window.
 //   trellune [FILE] [--phone usb|replay:TRACE|DIR] [--usb-trace FILE]
 //            [--usb-trace-format text|pcap|pcapng] [--usb-device VID:PID] [--screenshot PNG]
+//   trellune --preview-png PNG [--model NAME] [--folder PATH] [--idle] [--pictures DIR] MENU
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
@@ -17,6 +18,7 @@
 #include "common/user_prompts.h"
 #include "phone/phone_controller.h"
 #include "phone_backend.h"
+#include "preview/preview_export.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -90,6 +92,9 @@ static std::filesystem::path WorkingFolder() {
 int main(int argc, char** argv) {
   // A screenshot, the help and the version need no display: without one, the window system
   // is replaced by drawing off screen. Anything else needs a display, and says so plainly.
+  // The phone's screen as a picture is drawn off screen, display or not: the same picture
+  // everywhere.
+  if (HasOption(argc, argv, {"--preview-png"})) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (!HasDisplay()) {
     if (HasOption(argc, argv, {"--screenshot", "--help", "-h", "--help-all", "--version", "-v"})) {
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -144,8 +149,48 @@ int main(int argc, char** argv) {
   parser.addOption(traceOption);
   parser.addOption(traceFormatOption);
   parser.addOption(deviceOption);
+  const QCommandLineOption previewOption(
+      QStringLiteral("preview-png"),
+      QStringLiteral("Write the screen of the phone preview (\"As the phone\") for MENU to PNG, "
+                     "at the phone model's pixel size, and quit; no display is needed."),
+      QStringLiteral("PNG"));
+  const QCommandLineOption modelOption(
+      QStringLiteral("model"),
+      QStringLiteral("With --preview-png: the phone model (as View > Phone model lists them)."),
+      QStringLiteral("NAME"));
+  const QCommandLineOption folderOption(
+      QStringLiteral("folder"),
+      QStringLiteral("With --preview-png: the folder of the menu to show, as the tree names it "
+                     "(\"Games\", \"Menu Root/Tools\"); the main menu by default."),
+      QStringLiteral("PATH"));
+  const QCommandLineOption idleOption(
+      QStringLiteral("idle"),
+      QStringLiteral("With --preview-png: the idle screen, with the seven softkeys' titles."));
+  const QCommandLineOption picturesOption(
+      QStringLiteral("pictures"),
+      QStringLiteral("With --preview-png: a folder with a copy of the phone's pictures."),
+      QStringLiteral("DIR"));
   parser.addOption(shotOption);
+  parser.addOption(previewOption);
+  parser.addOption(modelOption);
+  parser.addOption(folderOption);
+  parser.addOption(idleOption);
+  parser.addOption(picturesOption);
   parser.process(app);
+  if (parser.isSet(previewOption)) {
+    if (parser.positionalArguments().size() != 1) {
+      std::cerr << "trellune: --preview-png needs the MENU to draw (see --help)\n";
+      return 2;
+    }
+    const std::string problem = trellune::ui::ExportPreview(
+        {parser.positionalArguments().front().toStdString(),
+         parser.value(previewOption).toStdString(), WorkingFolder(),
+         parser.value(modelOption).toStdString(), parser.value(folderOption).toStdString(),
+         parser.value(picturesOption).toStdString(), parser.isSet(idleOption)});
+    if (problem.empty()) return 0;
+    std::cerr << "trellune: " << problem << '\n';
+    return 1;
+  }
   if (parser.positionalArguments().size() > 1) {
     std::cerr << "trellune: give at most one FILE (see --help)\n";
     return 2;

@@ -42,31 +42,45 @@ void PictureCache::Forget() {
   for (const QString& path : known) Q_EMIT Loaded(path);  // asked for again, loaded afresh
 }
 
+QImage PictureCache::PictureNow(const QString& path) {
+  if (path.isEmpty()) return {};
+  if (auto found = images_.constFind(path); found != images_.constEnd()) return *found;
+  const QImage image = Load(path);
+  images_.insert(path, image);
+  return image;
+}
+
 void PictureCache::LoadPending() {
   scheduled_ = false;
   const QStringList paths = std::exchange(pending_, {});
   for (const QString& path : paths) {
-    std::optional<QByteArray> bytes = fromPhone_ ? fromPhone_(path) : std::nullopt;
-    if (!bytes && !folder_.isEmpty()) {
-      // Only a regular file of a picture's size is read: a named pipe or a device in the
-      // folder must never stop the window. A picture that cannot be read shows as none.
-      const QString file = QDir(folder_).filePath(QFileInfo(path).fileName());
-      try {
-        const std::vector<std::uint8_t> read = ReadWholeFile(file.toStdString(), kPictureLimit);
-        bytes = QByteArray(reinterpret_cast<const char*>(read.data()), qsizetype(read.size()));
-      } catch (const FileError&) {
-      }
-    }
-    QImage image;
-    if (bytes) {
-      QBuffer buffer(&*bytes);
-      buffer.open(QIODevice::ReadOnly);
-      QImageReader reader(&buffer);
-      image = reader.read();  // the first frame of an animation
-    }
+    if (images_.contains(path)) continue;
+    const QImage image = Load(path);
     images_.insert(path, image);
     if (!image.isNull()) Q_EMIT Loaded(path);
   }
+}
+
+QImage PictureCache::Load(const QString& path) const {
+  std::optional<QByteArray> bytes = fromPhone_ ? fromPhone_(path) : std::nullopt;
+  if (!bytes && !folder_.isEmpty()) {
+    // Only a regular file of a picture's size is read: a named pipe or a device in the
+    // folder must never stop the window. A picture that cannot be read shows as none.
+    const QString file = QDir(folder_).filePath(QFileInfo(path).fileName());
+    try {
+      const std::vector<std::uint8_t> read = ReadWholeFile(file.toStdString(), kPictureLimit);
+      bytes = QByteArray(reinterpret_cast<const char*>(read.data()), qsizetype(read.size()));
+    } catch (const FileError&) {
+    }
+  }
+  QImage image;
+  if (bytes) {
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    image = reader.read();  // the first frame of an animation
+  }
+  return image;
 }
 
 }  // namespace trellune::ui

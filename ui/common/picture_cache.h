@@ -25,6 +25,8 @@ class PictureCache : public QObject {
   // The picture of a phone path, when it is loaded; a null image otherwise (a load is then
   // asked for, and Loaded follows when one was found).
   QImage Picture(const QString& path);
+  // The same, loaded now when it is not yet: for a picture drawn once, off screen.
+  QImage PictureNow(const QString& path);
   void SetFolder(const QString& folder);
   const QString& Folder() const { return folder_; }
   // Pictures may have changed (another phone, another folder): they are loaded again.
@@ -35,6 +37,8 @@ class PictureCache : public QObject {
 
  private:
   void LoadPending();
+  // A picture's image from the phone, else the folder; null when neither has it.
+  QImage Load(const QString& path) const;
 
   std::function<std::optional<QByteArray>(const QString&)> fromPhone_;
   QString folder_;

@@ -9,6 +9,7 @@
 #include "common/picture_cache.h"
 #include "common/qt_text.h"
 #include "document/open_menu.h"
+#include "preview/model_screen.h"
 #include "tree/item_icons.h"
 
 namespace trellune::ui {
@@ -27,7 +28,7 @@ constexpr int kListRowHeight = 25;
 }  // namespace
 
 PhonePreview::PhonePreview(OpenMenu& menu, PictureCache& pictures, QWidget* parent)
-    : QWidget(parent), menu_(menu), pictures_(pictures) {
+    : QWidget(parent), menu_(menu), pictures_(pictures), model_(UsualPhoneModel()) {
   setObjectName(QStringLiteral("PhonePreview"));
   setAccessibleName(Tr("Phone preview"));
   setAccessibleDescription(
@@ -43,13 +44,31 @@ PhonePreview::~PhonePreview() {
 }
 
 QSize PhonePreview::sizeHint() const {
-  return {kScreenWidth + 2 * kBody, kScreenHeight + 2 * kBody + 24};
+  const QSize usual(kScreenWidth + 2 * kBody, kScreenHeight + 2 * kBody + 24);
+  if (mode_ != Mode::AsPhone) return usual;
+  // A small screen is shown twice its size, so its pixels can be told apart.
+  const int scale = model_.screenWidth <= 128 ? 2 : 1;
+  return usual.expandedTo(
+      {model_.screenWidth * scale + 2 * kBody, model_.screenHeight * scale + 2 * kBody + 24});
+}
+
+QSize PhonePreview::minimumSizeHint() const {
+  if (mode_ != Mode::AsPhone) return sizeHint();
+  return {model_.screenWidth + 2 * kBody, model_.screenHeight + 2 * kBody};
+}
+
+int PhonePreview::Scale() const {
+  const int across = (width() - 2 * kBody) / std::max(1, model_.screenWidth);
+  const int down = (height() - 2 * kBody) / std::max(1, model_.screenHeight);
+  return std::max(1, std::min(across, down));
 }
 
 QRect PhonePreview::ScreenRect() const {
-  const QSize body = sizeHint();
-  const int left = std::max(0, (width() - body.width()) / 2) + kBody;
-  return {left, kBody, kScreenWidth, kScreenHeight};
+  const QSize size = mode_ == Mode::AsPhone
+                         ? QSize(model_.screenWidth * Scale(), model_.screenHeight * Scale())
+                         : QSize(kScreenWidth, kScreenHeight);
+  const int left = std::max(kBody, (width() - size.width()) / 2);
+  return {QPoint(left, kBody), size};
 }
 
 PhoneScreen PhonePreview::Screen() const {
@@ -61,7 +80,19 @@ void PhonePreview::Choose(const MenuNode* node, const MenuNode* folder) {
   Q_EMIT Activated(node);
 }
 
+bool PhonePreview::ShowsMainMenu() const {
+  const PhoneScreen screen = Screen();
+  return !screen.folder || screen.folder == menu_.Document().Tree.MenuRoot();
+}
+
+bool PhonePreview::ShowsIdle() const {
+  const MenuNode* softkeys = menu_.Document().Tree.SoftkeyContainer();
+  return mode_ == Mode::AsPhone && selected_ && softkeys &&
+         (selected_ == softkeys || selected_->Parent == softkeys);
+}
+
 int PhonePreview::PerPage() const {
+  if (mode_ == Mode::AsPhone) return EntriesPerPage(model_, ShowsMainMenu());
   return mode_ == Mode::Grid ? kGridColumns * kGridRows
                              : (kScreenHeight - 2 * kBar) / kListRowHeight;
 }
@@ -93,6 +124,23 @@ void PhonePreview::SetDisplayLanguage(std::uint8_t languageId) {
   update();
 }
 
+void PhonePreview::SetPhoneModel(const PhoneModel& model) {
+  model_ = model;
+  updateGeometry();
+  SetSelection(selected_);
+}
+
+QImage PhonePreview::ModelImage() const {
+  ModelScreenInput input;
+  input.doc = &menu_.Document();
+  input.screen = Screen();
+  input.highlighted = selected_;
+  input.idle = ShowsIdle();
+  input.language = language_;
+  input.picture = [this](const QString& path) { return pictures_.Picture(path); };
+  return DrawModelScreen(model_, input);
+}
+
 void PhonePreview::Changed() {
   // A selection removed is none until the tree selects another; the folder held stays only
   // while it holds the selection.
@@ -111,6 +159,7 @@ void PhonePreview::AfterReset() {
 }
 
 QString PhonePreview::TitleOf(const MenuNode& node) const {
+  if (mode_ == Mode::AsPhone) return PhoneTitle(menu_.Document(), node, language_);
   const std::string title = ItemTitle(menu_.Document(), node, language_);
   if (!title.empty()) return QString::fromStdString(title);
   // Without a title of its own the phone shows the kind's: its name stands in for it here.
@@ -154,6 +203,13 @@ QPixmap PhonePreview::PictureOf(const MenuNode& node, int size) const {
 
 QRect PhonePreview::EntryRect(int index) const {
   const QRect screen = ScreenRect();
+  if (mode_ == Mode::AsPhone) {
+    if (ShowsIdle()) return {};
+    const int scale = Scale();
+    const QRect cell = ModelEntryRect(model_, ShowsMainMenu(), index);
+    return {screen.left() + cell.left() * scale, screen.top() + cell.top() * scale,
+            cell.width() * scale, cell.height() * scale};
+  }
   const QRect area(screen.left(), screen.top() + kBar, screen.width(), screen.height() - 2 * kBar);
   if (mode_ == Mode::Grid) {
     const int w = area.width() / kGridColumns, h = area.height() / kGridRows;
@@ -181,6 +237,12 @@ void PhonePreview::paintEvent(QPaintEvent*) {
   p.setBrush(QColor(248, 248, 244));
   p.drawRect(screen);
 
+  if (mode_ == Mode::AsPhone) {
+    // The model's pixels, enlarged by whole steps: each stays a sharp square.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(screen, ModelImage());
+    return;
+  }
   const PhoneScreen shown = Screen();
   QFont small = font();
   small.setPixelSize(11);
@@ -269,7 +331,9 @@ void PhonePreview::keyPressEvent(QKeyEvent* event) {
   const int count = int(screen.entries.size());
   const auto at = std::find(screen.entries.begin(), screen.entries.end(), selected_);
   const int current = at == screen.entries.end() ? -1 : int(at - screen.entries.begin());
-  const int row = mode_ == Mode::Grid ? kGridColumns : 1;
+  const bool grid = mode_ == Mode::Grid || (mode_ == Mode::AsPhone && ShowsMainMenu() &&
+                                            model_.mainMenu != MenuStyle::List);
+  const int row = grid ? kGridColumns : 1;
   auto go = [&](int to) {
     if (count > 0) Choose(screen.entries[std::size_t(std::clamp(to, 0, count - 1))], screen.folder);
   };

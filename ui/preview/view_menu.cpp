@@ -14,6 +14,7 @@
 #include "common/user_prompts.h"
 #include "document/menu_selection.h"
 #include "itemdata/language_table.h"
+#include "preview/model_screen.h"
 #include "preview/phone_preview.h"
 #include "tree/menu_tree_model.h"
 #include "tree/menu_tree_view.h"
@@ -21,8 +22,12 @@
 namespace trellune::ui {
 
 ViewMenu::ViewMenu(const ControllerContext& context, QMainWindow& window, PictureCache& pictures,
-                   MenuTreeView& tree, MenuTreeModel& model)
-    : QObject(&window), pictures_(pictures), model_(model), prompts_(context.prompts) {
+                   MenuTreeView& tree, MenuTreeModel& model, PhoneModels models)
+    : QObject(&window),
+      pictures_(pictures),
+      model_(model),
+      prompts_(context.prompts),
+      models_(std::move(models)) {
   BuildPreview(window, context.menu);
   BuildMenu(window, tree);
   MenuSelection& selection = context.selection;
@@ -42,11 +47,11 @@ void ViewMenu::BuildPreview(QMainWindow& window, OpenMenu& menu) {
   auto* mode = new QComboBox(holder);
   mode->setObjectName(QStringLiteral("PreviewMode"));
   mode->setAccessibleName(Tr("Preview layout"));
-  mode->addItems({Tr("Icon grid"), Tr("List")});
+  mode->addItems({Tr("As the phone"), Tr("Icon grid"), Tr("List")});
   preview_ = new PhonePreview(menu, pictures_, holder);
   layout->addWidget(mode);
-  layout->addWidget(preview_, 0, Qt::AlignHCenter);
-  layout->addStretch(1);
+  // The phone takes the dock's room: "As the phone" enlarges its pixels to fill it.
+  layout->addWidget(preview_, 1);
   // The phone keeps its size: on a screen too small for it, it scrolls.
   auto* scroller = new QScrollArea(dock_);
   scroller->setFrameShape(QFrame::NoFrame);
@@ -55,13 +60,21 @@ void ViewMenu::BuildPreview(QMainWindow& window, OpenMenu& menu) {
   scroller->setWidget(holder);
   dock_->setWidget(scroller);
   window.addDockWidget(Qt::RightDockWidgetArea, dock_);
+  // The layout by name ("phone", "grid", "list"); earlier runs kept 0 for the grid and 1 for
+  // the list under "preview/mode". "As the phone" is the first choice.
+  static const QStringList kLayouts{QStringLiteral("phone"), QStringLiteral("grid"),
+                                    QStringLiteral("list")};
   QSettings settings;
-  const int remembered = settings.value(QStringLiteral("preview/mode"), 0).toInt();
-  mode->setCurrentIndex(remembered == 1 ? 1 : 0);
-  preview_->SetMode(remembered == 1 ? PhonePreview::Mode::List : PhonePreview::Mode::Grid);
-  connect(mode, &QComboBox::currentIndexChanged, this, [this](int index) {
-    preview_->SetMode(index == 1 ? PhonePreview::Mode::List : PhonePreview::Mode::Grid);
-    QSettings().setValue(QStringLiteral("preview/mode"), index);
+  QString remembered = settings.value(QStringLiteral("preview/layout")).toString();
+  if (remembered.isEmpty() && settings.contains(QStringLiteral("preview/mode")))
+    remembered =
+        settings.value(QStringLiteral("preview/mode")).toInt() == 1 ? kLayouts[2] : kLayouts[1];
+  const int index = std::max<int>(0, kLayouts.indexOf(remembered));
+  mode->setCurrentIndex(index);
+  preview_->SetMode(PhonePreview::Mode(index));
+  connect(mode, &QComboBox::currentIndexChanged, this, [this](int chosen) {
+    preview_->SetMode(PhonePreview::Mode(chosen));
+    QSettings().setValue(QStringLiteral("preview/layout"), kLayouts.value(chosen));
   });
   pictures_.SetFolder(settings.value(QStringLiteral("preview/pictureFolder")).toString());
 }
@@ -93,6 +106,22 @@ void ViewMenu::BuildMenu(QMainWindow& window, MenuTreeView& tree) {
   preview->setObjectName(QStringLiteral("PhonePreviewToggle"));
   preview->setStatusTip(Tr("Show or hide the phone's screen for the selection"));
   menu_->addAction(preview);
+  QMenu* modelMenu = menu_->addMenu(Tr("Phone &model"));
+  modelMenu->setObjectName(QStringLiteral("PhoneModel"));
+  modelMenu->menuAction()->setStatusTip(
+      Tr("The phone model whose screen \"As the phone\" draws: its size, menu style and fonts"));
+  phoneModels_ = new QActionGroup(this);
+  for (const PhoneModel& row : models_.models) {
+    QAction* a = modelMenu->addAction(QStringLiteral("%1 (%2x%3)")
+                                          .arg(QString::fromStdString(row.name))
+                                          .arg(row.screenWidth)
+                                          .arg(row.screenHeight));
+    a->setCheckable(true);
+    a->setData(QString::fromStdString(row.name));
+    phoneModels_->addAction(a);
+  }
+  connect(phoneModels_, &QActionGroup::triggered, this,
+          [this](QAction* a) { SetPhoneModel(a->data().toString().toStdString()); });
   QAction* folder = menu_->addAction(Tr("Picture &folder..."), this, [this, &window] {
     const QString chosen = prompts_.FolderName(
         &window, Tr("Folder with a copy of the phone's pictures"), pictures_.Folder());
@@ -103,9 +132,23 @@ void ViewMenu::BuildMenu(QMainWindow& window, MenuTreeView& tree) {
   folder->setObjectName(QStringLiteral("PictureFolder"));
   folder->setStatusTip(
       Tr("A folder with a copy of the phone's pictures, shown while no phone is connected"));
+  SetPhoneModel(QSettings().value(QStringLiteral("preview/model")).toString().toStdString());
   const int remembered = QSettings().value(QStringLiteral("view/language"), 1).toInt();
   SetDisplayLanguage(
       std::uint8_t(remembered >= 1 && remembered <= int(kLanguageCount) ? remembered : 1));
+}
+
+void ViewMenu::SetPhoneModel(const std::string& name) {
+  const PhoneModel* row = FindPhoneModel(models_, name);
+  const PhoneModel model = row ? *row : UsualPhoneModel();
+  preview_->SetPhoneModel(model);
+  for (QAction* a : phoneModels_->actions())
+    a->setChecked(a->data().toString().toStdString() == model.name);
+  QSettings().setValue(QStringLiteral("preview/model"), QString::fromStdString(model.name));
+}
+
+void ViewMenu::PhoneIdentified(const std::string& reported) {
+  if (const PhoneModel* row = FindPhoneModel(models_, reported)) SetPhoneModel(row->name);
 }
 
 void ViewMenu::SetDisplayLanguage(std::uint8_t languageId) {

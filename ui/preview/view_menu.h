@@ -1,6 +1,7 @@
 // The View menu and what it shows: the language titles are shown in (remembered between
 // runs), Expand all and Collapse all, the phone preview dock with its layout (icon grid or
-// list, remembered; it shows the selected item's screen), and the folder of local pictures the
+// list, remembered; it shows the selected item's screen), the phone model it draws (picked by
+// the connected phone, or by the user; remembered), and the folder of local pictures the
 // preview and the tree fall back on.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 #include "document/controller_context.h"
+#include "profiles/phone_models.h"
 
 class QActionGroup;
 class QDockWidget;
@@ -26,7 +28,7 @@ class ViewMenu : public QObject {
  public:
   // The preview shows the selection, and selects what is clicked in it.
   ViewMenu(const ControllerContext& context, QMainWindow& window, PictureCache& pictures,
-           MenuTreeView& tree, MenuTreeModel& model);
+           MenuTreeView& tree, MenuTreeModel& model, PhoneModels models);
   // The preview goes before the menu it shows.
   ~ViewMenu() override;
 
@@ -34,6 +36,10 @@ class ViewMenu : public QObject {
   QDockWidget* PreviewDock() const { return dock_; }
   PhonePreview& Preview() const { return *preview_; }
   void SetDisplayLanguage(std::uint8_t languageId);
+  // The phone model "As the phone" draws (View > Phone model), remembered between runs.
+  void SetPhoneModel(const std::string& name);
+  // A phone was identified as `reported`: its model's row, when the table has one.
+  void PhoneIdentified(const std::string& reported);
 
  private:
   void BuildPreview(QMainWindow& window, OpenMenu& menu);
@@ -46,6 +52,8 @@ class ViewMenu : public QObject {
   QDockWidget* dock_ = nullptr;
   PhonePreview* preview_ = nullptr;
   QActionGroup* languages_ = nullptr;
+  QActionGroup* phoneModels_ = nullptr;
+  PhoneModels models_;
 };
 
 }  // namespace trellune::ui

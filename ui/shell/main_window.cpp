@@ -88,10 +88,16 @@ MainWindow::MainWindow(WindowSetup setup)
   BuildToolBar();
   setCentralWidget(BuildCentral());
   status_ = std::make_unique<WindowStatus>(*statusBar(), menu_);
-  view_ = std::make_unique<ViewMenu>(context_, *this, *pictures_, *menuTree_, *model_);
+  PhoneModels models = LoadPhoneModels(appDir_);
+  modelWarnings_ = std::move(models.warnings);
+  view_ = std::make_unique<ViewMenu>(context_, *this, *pictures_, *menuTree_, *model_,
+                                     std::move(models));
   menuBar()->insertMenu(menuBar()->actions().back(), view_->Menu());  // before Help
 
   connect(phone_.get(), &PhoneController::Changed, this, &MainWindow::PhoneChanged);
+  // The phone on the cable shows its own screen.
+  connect(phone_.get(), &PhoneController::Identified, this,
+          [this] { view_->PhoneIdentified(phone_->Connection().Model()); });
   connect(workflows_.get(), &PhoneWorkflows::OpenedFromPhone, this, [this] {
     if (menu_.Loaded()) MenuLoaded();
     kindList_->setEnabled(true);  // also when the phone had no menu to give
@@ -404,6 +410,8 @@ void MainWindow::StartUp() {
     return;
   }
   startedUp_ = true;
+  // What is wrong in the phone models' file, once the window is there to show it over.
+  for (const UserMessage& warning : std::exchange(modelWarnings_, {})) prompts_.Show(this, warning);
   phone_->Start();
   if (!openAtStart_.empty()) files_->OpenPath(std::exchange(openAtStart_, {}));
   Q_EMIT StartedUp();

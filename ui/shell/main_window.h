@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/controller_context.h"
 #include "document/menu_selection.h"
 #include "document/open_menu.h"
+#include "messages.h"
 #include "p2k_api.h"
 
 class QAction;
@@ -157,6 +159,7 @@ class MainWindow : public QMainWindow {
   bool shown_ = false;
   bool startedUp_ = false;
   int exposureWaits_ = 0;
+  std::vector<UserMessage> modelWarnings_;  // of the phone models' file, shown at start-up
 };
 
 }  // namespace trellune::ui
