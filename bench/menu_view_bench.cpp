@@ -74,9 +74,8 @@ void BM_TreeFirstScreen(benchmark::State& state) {
   Fill(state, 385);
 }
 
-void BM_PreviewAfterEdit(benchmark::State& state) {
-  Window w;
-  PhonePreview preview(w.menu, w.pictures, nullptr);
+// One edit of an item the preview shows, then the preview drawn again, as often as it takes.
+void RedrawAfterEdit(benchmark::State& state, Window& w, PhonePreview& preview) {
   preview.resize(preview.sizeHint());
   MenuEditor& editor = w.menu.Editor();
   const MenuNode* folder = editor.Tree().MenuRoot()->Children.front().get();
@@ -92,25 +91,19 @@ void BM_PreviewAfterEdit(benchmark::State& state) {
   }
 }
 
+void BM_PreviewAfterEdit(benchmark::State& state) {
+  Window w;
+  PhonePreview preview(w.menu, w.pictures, nullptr);
+  RedrawAfterEdit(state, w, preview);
+}
+
 void BM_PhoneScreenAfterEdit(benchmark::State& state) {
   Window w;
   PhonePreview preview(w.menu, w.pictures, nullptr);
   preview.SetMode(PhonePreview::Mode::AsPhone);
-  PhoneModels table{BuiltinPhoneModels(), {}};
+  const PhoneModels table{BuiltinPhoneModels(), {}};
   preview.SetPhoneModel(*FindPhoneModel(table, "V3x"));
-  preview.resize(preview.sizeHint());
-  MenuEditor& editor = w.menu.Editor();
-  const MenuNode* folder = editor.Tree().MenuRoot()->Children.front().get();
-  const MenuNode* item = folder->Children[4].get();
-  preview.SetSelection(item);
-  QImage canvas(preview.size(), QImage::Format_ARGB32_Premultiplied);
-  preview.render(&canvas);
-  int i = 0;
-  for (auto _ : state) {
-    editor.ApplyItemProperties(item, bench::FullMenuProperties(item, ++i));
-    editor.TakeChange();
-    preview.render(&canvas);
-  }
+  RedrawAfterEdit(state, w, preview);
   state.counters["pixels"] =
       double(preview.ShownModel().screenWidth * preview.ShownModel().screenHeight);
 }
