@@ -1,5 +1,6 @@
 #include "profiles/phone_models.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -120,7 +121,8 @@ class Reader {
   }
 
   PhoneModels Read(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a Windows editor's mark
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+      text.remove_prefix(3);  // the UTF-8 mark some editors put first
     std::size_t number = 0;
     while (!text.empty()) {
       std::size_t end = text.find_first_of("\r\n");

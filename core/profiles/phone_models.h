@@ -27,7 +27,8 @@
 namespace trellune {
 
 inline constexpr std::string_view kPhoneModelsFileName = "phone-models.ini";
-// A table of every phone ever made is a few dozen kilobytes; a larger file is some other file.
+// A row takes about 120 bytes, so a thousand models fit in half of this; a larger file is some
+// other file, refused whole rather than read in part.
 inline constexpr std::size_t kPhoneModelsReadLimit = 256u << 10;
 
 enum class MenuStyle {
