@@ -7,6 +7,8 @@
 //   preview drawn again, the tree's model following the edit as in the window;
 // - BM_PhoneScreenAfterEdit: the same "As the phone" on a 240x320 screen (the V3x), drawn at
 //   the model's pixels, with the item's submenu as a list; the goal here is 2 ms.
+// - BM_CheckAfterEdit: one edit and the whole menu checked again (kinds, titles measured
+//   against the V3x's screen, custom titles, softkeys), as the check dock does; goal 2 ms.
 // The goal for each other is one frame, 16 ms.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "common/picture_cache.h"
 #include "document/open_menu.h"
 #include "full_menu.h"
+#include "mma/menu_check.h"
 #include "preview/phone_preview.h"
 #include "tree/menu_tree_model.h"
 #include "tree/menu_tree_view.h"
@@ -108,10 +111,30 @@ void BM_PhoneScreenAfterEdit(benchmark::State& state) {
       double(preview.ShownModel().screenWidth * preview.ShownModel().screenHeight);
 }
 
+void BM_CheckAfterEdit(benchmark::State& state) {
+  Window w;
+  MenuEditor& editor = w.menu.Editor();
+  const MenuNode* item = editor.Tree().MenuRoot()->Children.front()->Children[4].get();
+  const PhoneModels table{BuiltinPhoneModels(), {}};
+  MenuCheckContext context;
+  context.profileName = "Default";
+  context.model = FindPhoneModel(table, "V3x");
+  int i = 0;
+  std::size_t problems = 0;
+  for (auto _ : state) {
+    editor.ApplyItemProperties(item, bench::FullMenuProperties(item, ++i));
+    editor.TakeChange();
+    problems = CheckMenu(editor.Document(), context).size();
+    benchmark::DoNotOptimize(problems);
+  }
+  state.counters["problems"] = double(problems);
+}
+
 BENCHMARK(BM_TreeFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeFirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewAfterEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhoneScreenAfterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAfterEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

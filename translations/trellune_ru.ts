@@ -4,6 +4,22 @@
   <context>
     <name>Trellune</name>
     <message>
+      <source>Check</source>
+      <translation>Проверка</translation>
+    </message>
+    <message>
+      <source>Problems of the menu</source>
+      <translation>Проблемы меню</translation>
+    </message>
+    <message>
+      <source>No problems: the menu can be written.</source>
+      <translation>Проблем нет: меню можно записать.</translation>
+    </message>
+    <message>
+      <source>Errors, which stop a write: %1. Warnings: %2.</source>
+      <translation>Ошибок, которые не дают записать: %1. Предупреждений: %2.</translation>
+    </message>
+    <message>
       <source>Profile not found. Default profile will be applied</source>
       <translation>Профиль не найден. Будет применён профиль Default</translation>
     </message>
@@ -1194,6 +1210,14 @@ Write anyway?</source>
     <message>
       <source>Item summary</source>
       <translation>Сводка по пункту</translation>
+    </message>
+    <message>
+      <source>C&amp;heck</source>
+      <translation>Про&amp;верка</translation>
+    </message>
+    <message>
+      <source>Show or hide what stops a write and what the phone would show badly</source>
+      <translation>Показать или скрыть то, что мешает записи, и то, что телефон покажет плохо</translation>
     </message>
     <message>
       <source>The phone's previous menu: %1</source>

@@ -6,13 +6,16 @@
 
 #include "args.h"
 #include "io/file_io.h"
+#include "mma/menu_check.h"
 #include "mma/menu_diff.h"
 #include "mma/menu_editor.h"
 #include "mma/menu_formats.h"
+#include "mma/menu_json.h"
 #include "mma/menu_reader.h"
 #include "mma/menu_source.h"
 #include "output.h"
 #include "profile_commands.h"
+#include "profiles/phone_models.h"
 
 namespace trellune::cli {
 namespace {
@@ -176,6 +179,44 @@ int RunDiff(const MenuCommandArgs& args) {
   return differences.empty() ? kSuccess : kFailure;
 }
 
+// The check a write makes first: one problem a line (or JSON); 1 when one blocks the write.
+int RunCheck(const MenuCommandArgs& args) {
+  MenuEditor editor;
+  const PhoneModels models = LoadPhoneModels(std::filesystem::current_path());
+  const PhoneModel* model = nullptr;
+  if (args.model) {
+    model = FindPhoneModel(models, *args.model);
+    if (!model) {
+      std::string known;
+      for (const PhoneModel& m : models.models) known += (known.empty() ? "" : ", ") + m.name;
+      return UsageError("There is no phone model " + *args.model + "; the models known are " +
+                        known);
+    }
+  }
+  // The profile goes onto the open menu, as choosing it in the window does: the menu keeps
+  // its items, and those whose kind the profile lacks are what the check finds.
+  if (auto code = OpenMenu(args.input, editor)) return *code;
+  if (args.profile)
+    if (auto code = ApplyProfileOption(*args.profile, editor)) return *code;
+  MenuCheckContext context;
+  context.profileName = editor.ProfileName();
+  context.model = model;
+  const std::vector<MenuProblem> problems = CheckMenu(editor.Document(), context);
+  if (args.json) {
+    Json list = Json::array();
+    for (const MenuProblem& p : problems)
+      list.push_back(
+          {{"severity", p.severity == MenuProblem::Severity::Blocking ? "error" : "warning"},
+           {"item", p.path},
+           {"position", p.position},
+           {"problem", p.text}});
+    std::cout << list.dump(2) << '\n';
+  } else {
+    for (const MenuProblem& p : problems) std::cout << PrintableText(ProblemLine(p)) << '\n';
+  }
+  return AnyBlocking(problems) ? kFailure : kSuccess;
+}
+
 }  // namespace
 
 void AddMenuCommands(CLI::App& app, MenuCommandArgs& args, int& exitCode) {
@@ -210,6 +251,18 @@ void AddMenuCommands(CLI::App& app, MenuCommandArgs& args, int& exitCode) {
   AddPathArgument(diff, "B", args.output, "the second menu (- for standard input)");
   AddProfileOption(diff, args.profile);
   diff->callback([&] { exitCode = RunDiff(args); });
+
+  CLI::App* check = app.add_subcommand(
+      "check",
+      "Check a menu as a write does: one problem a line (kinds the profile lacks, titles "
+      "longer than the phone model shows, custom items without a title, softkeys with the "
+      "same item); exit status 1 when one of them stops a write, 0 otherwise");
+  AddPathArgument(check, "MENU", args.input, "mma_ucp to check");
+  AddProfileOption(check, args.profile);
+  check->add_option("--model", args.model,
+                    "Phone model whose screen titles must fit (C650, E398, V3, V3x, ...)");
+  check->add_flag("--json", args.json, "print an array of {severity, item, position, problem}");
+  check->callback([&] { exitCode = RunCheck(args); });
 }
 
 }  // namespace trellune::cli

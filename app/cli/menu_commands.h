@@ -1,4 +1,4 @@
-// The menu file commands of trellune-cli: convert, export, import.
+// The menu file commands of trellune-cli: convert, export, import, diff, check.
 #pragma once
 
 #include <optional>
@@ -24,6 +24,8 @@ struct MenuCommandArgs {
   std::string output;
   std::optional<std::string> profile;
   Overrides overrides;
+  std::optional<std::string> model;  // check: the phone model titles are measured against
+  bool json = false;                 // check: the problems as JSON
 };
 
 // Registers the subcommands; `run` receives the exit code of the one that ran.

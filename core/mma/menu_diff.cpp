@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "mma/item_view.h"
 #include "mma/kinds.h"
@@ -76,15 +77,18 @@ class Comparison {
       // What was taken out in one place and put in at another moved.
       for (std::size_t r = 0; r < removed_.size(); ++r) {
         if (!removed_[r]) continue;
-        const std::string key = Key(a_, *removed_[r]);
+        const std::string& key = KeyA(*removed_[r]);
         for (std::size_t x = 0; x < added_.size(); ++x) {
-          if (!added_[x] || Key(b_, *added_[x]) != key) continue;
+          if (!added_[x] || KeyB(*added_[x]) != key) continue;
           const MenuNode* to = std::exchange(added_[x], nullptr);
           Pair(*std::exchange(removed_[r], nullptr), *to, true);
           found = true;
           break;
         }
       }
+      // An item moved into a folder that is new, or out of one that is gone, is left over
+      // inside that folder: it is looked for through all that is left over on each side.
+      if (!found) found = PairInsideLeftOvers();
       // A custom item still left over in a folder faces the one left over at its side: the
       // same item changed.
       for (std::size_t g = 0; g < folders_.size(); ++g) {
@@ -127,8 +131,8 @@ class Comparison {
     const NodeList& ca = fa.Children;
     const NodeList& cb = fb.Children;
     std::vector<std::string> ka, kb;
-    for (const auto& n : ca) ka.push_back(Key(a_, *n));
-    for (const auto& n : cb) kb.push_back(Key(b_, *n));
+    for (const auto& n : ca) ka.push_back(KeyA(*n));
+    for (const auto& n : cb) kb.push_back(KeyB(*n));
     // The longest common run of keys.
     const std::size_t n = ka.size(), m = kb.size();
     std::vector<std::vector<std::uint16_t>> run(n + 1, std::vector<std::uint16_t>(m + 1, 0));
@@ -162,7 +166,57 @@ class Comparison {
     folders_.push_back(std::move(group));
   }
 
+  // Every node of a subtree, the root first, but those paired already (and what is below them).
+  static void Unpaired(const MenuNode& root, const std::set<const MenuNode*>& paired,
+                       std::vector<const MenuNode*>& into) {
+    if (paired.count(&root)) return;
+    into.push_back(&root);
+    for (const auto& child : root.Children) Unpaired(*child, paired, into);
+  }
+
+  // Pairs one item left over below a removed item with one left over below an added item (the
+  // two not both at the top: those were compared already), as a move. False when there is none.
+  bool PairInsideLeftOvers() {
+    // What is left over below each added item, by key, in the order of the lists.
+    std::map<std::string, std::vector<std::pair<std::size_t, const MenuNode*>>> inB;
+    for (std::size_t x = 0; x < added_.size(); ++x) {
+      if (!added_[x]) continue;
+      std::vector<const MenuNode*> nodes;
+      Unpaired(*added_[x], pairedB_, nodes);
+      for (const MenuNode* v : nodes) inB[KeyB(*v)].emplace_back(x, v);
+    }
+    for (std::size_t r = 0; r < removed_.size(); ++r) {
+      if (!removed_[r]) continue;
+      std::vector<const MenuNode*> nodes;
+      Unpaired(*removed_[r], pairedA_, nodes);
+      for (const MenuNode* u : nodes) {
+        const auto found = inB.find(KeyA(*u));
+        if (found == inB.end()) continue;
+        for (const auto& [x, v] : found->second) {
+          if (u == removed_[r] && v == added_[x]) continue;
+          if (u == removed_[r]) removed_[r] = nullptr;
+          if (v == added_[x]) added_[x] = nullptr;
+          Pair(*u, *v, true);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // Each menu's keys, worked out once: a custom item's is all its fields.
+  const std::string& KeyA(const MenuNode& n) { return Cached(keysA_, a_, n); }
+  const std::string& KeyB(const MenuNode& n) { return Cached(keysB_, b_, n); }
+  static const std::string& Cached(std::map<const MenuNode*, std::string>& cache,
+                                   const MenuDocument& doc, const MenuNode& n) {
+    auto at = cache.find(&n);
+    if (at == cache.end()) at = cache.emplace(&n, Key(doc, n)).first;
+    return at->second;
+  }
+
   void Pair(const MenuNode& x, const MenuNode& y, bool moved) {
+    pairedA_.insert(&x);
+    pairedB_.insert(&y);
     std::vector<FieldChange> fields = FieldDiff(NamedFields(a_, x), NamedFields(b_, y));
     if (moved || !fields.empty())
       Report(moved ? MenuDifference::Kind::Moved : MenuDifference::Kind::Changed, &x, &y,
@@ -196,17 +250,7 @@ class Comparison {
   }
 
   static std::string PathOf(const MenuDocument& doc, const MenuNode* node) {
-    std::vector<std::string> parts;
-    for (const MenuNode* n = node; n; n = n->Parent) {
-      std::string part = n->Text;
-      if (IsCustomName(n->Item.Name))
-        if (std::string title = ItemTitle(doc, *n, 1); !title.empty()) part += " (" + title + ")";
-      parts.push_back(std::move(part));
-    }
-    std::string path;
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it)
-      path += (path.empty() ? "" : "/") + *it;
-    return path;
+    return MenuPathOf(doc, node);
   }
 
   void Report(MenuDifference::Kind kind, const MenuNode* inA, const MenuNode* inB,
@@ -226,9 +270,13 @@ class Comparison {
     }
     const MenuNode* whole = inB ? inB : inA;
     if (kind == MenuDifference::Kind::Added || kind == MenuDifference::Kind::Removed) {
+      // What moved out of an added or removed folder is a difference of its own.
+      const std::set<const MenuNode*>& paired =
+          kind == MenuDifference::Kind::Added ? pairedB_ : pairedA_;
       std::function<std::size_t(const MenuNode&)> below = [&](const MenuNode& n) {
         std::size_t count = 0;
-        for (const auto& c : n.Children) count += 1 + below(*c);
+        for (const auto& c : n.Children)
+          if (!paired.count(c.get())) count += 1 + below(*c);
         return count;
       };
       d.subitems = below(*whole);
@@ -261,11 +309,26 @@ class Comparison {
     std::vector<std::size_t> removed, added;
   };
   std::vector<LeftOver> folders_;
+  std::set<const MenuNode*> pairedA_, pairedB_;  // the items matched with one of the other menu
+  std::map<const MenuNode*, std::string> keysA_, keysB_;
   std::optional<MenuDifference> options_;
   std::vector<MenuDifference> items_;
 };
 
 }  // namespace
+
+std::string MenuPathOf(const MenuDocument& doc, const MenuNode* node) {
+  std::vector<std::string> parts;
+  for (const MenuNode* n = node; n; n = n->Parent) {
+    std::string part = n->Text;
+    if (IsCustomName(n->Item.Name))
+      if (std::string title = ItemTitle(doc, *n, 1); !title.empty()) part += " (" + title + ")";
+    parts.push_back(std::move(part));
+  }
+  std::string path;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+  return path;
+}
 
 std::vector<MenuDifference> CompareMenus(const MenuDocument& a, const MenuDocument& b) {
   return Comparison(a, b).Run();

@@ -4,7 +4,8 @@
 // are lined up by kind (the longest common run, so that one item put in or taken out shifts
 // none of the others), custom items by their content, and a custom item left over in a
 // folder faces the one left over at its side; an item taken out in one place and put in at
-// another is a move.
+// another is a move, also when it went into a folder that is new or came out of one that is
+// gone (it is looked for inside what is left over on each side).
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,10 @@ struct MenuDifference {
 // The differences that make `b` of `a`: options first, then the items in the order of `b`'s
 // tree (a removed item where it stood). Empty when the menus hold the same.
 std::vector<MenuDifference> CompareMenus(const MenuDocument& a, const MenuDocument& b);
+
+// How the comparison names an item: its path of node texts from the top, a custom item with
+// its title ("Menu Root/WebAccess/~1 (Weather)").
+std::string MenuPathOf(const MenuDocument& doc, const MenuNode* node);
 
 // The lines a difference prints, one per changed field:
 //   added    Menu Root/Games/Radio

@@ -521,6 +521,42 @@ TEST_F(Cli, DiffListsExactlyTheEdits) {
   }
 }
 
+// check lists what a write would refuse (exit 1) and what it would only warn about (0), as
+// lines or as JSON; an unknown phone model is a usage error.
+TEST_F(Cli, CheckListsWhatStopsAWrite) {
+  Result clean = Run("check " + Demo("mma_ucp_36"));
+  EXPECT_EQ(clean.code, 0) << clean.err;
+  EXPECT_EQ(clean.out, "");
+  // The narrow profile lacks most of the demo's kinds: each item is named, and it blocks.
+  Result narrow = Run("check " + Demo("mma_ucp_36") + " --profile " + Profile("Narrow"));
+  EXPECT_EQ(narrow.code, 1) << narrow.err;
+  EXPECT_TRUE(
+      narrow.out.starts_with("error    Menu Root/WebAccess: the kind WebAccess is not in "
+                             "the profile Narrow;"))
+      << narrow.out;
+  Result json = Run("check " + Demo("mma_ucp_36") + " --profile " + Profile("Narrow") + " --json");
+  EXPECT_EQ(json.code, 1);
+  const auto list = nlohmann::json::parse(json.out);
+  ASSERT_TRUE(list.is_array() && !list.empty());
+  EXPECT_EQ(list[0]["severity"], "error");
+  EXPECT_EQ(list[0]["item"], "Menu Root/WebAccess");
+  EXPECT_EQ(list[0]["position"], 11);
+  // Titles wider than a model's screen only warn; the working folder's models file counts.
+  fs::create_directories(Path("Profiles"));
+  Spit(Path("Profiles") / "phone-models.ini",
+       std::string("[Tiny]\nscreen = 96x64\ntitle font = 10\ntitle width = 30\n"));
+  Result tiny = Run("check " + Demo("mma_ucp_36") + " --model Tiny");
+  EXPECT_EQ(tiny.code, 0) << tiny.err;
+  EXPECT_NE(tiny.out.find("warning  Menu Root/Message: the title \"Messages\" is longer than the "
+                          "Tiny shows"),
+            std::string::npos)
+      << tiny.out;
+  Result unknown = Run("check " + Demo("mma_ucp_36") + " --model X1000");
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_TRUE(unknown.err.starts_with("There is no phone model X1000; the models known are C650"))
+      << unknown.err;
+}
+
 // JSON a menu cannot be: refused with a message by import (1) and by diff (2, trouble, never
 // "the menus differ"), however deep; a byte-order mark before the JSON is read alike by both.
 TEST_F(Cli, JsonEveryCommandReadsAlike) {
@@ -649,9 +685,15 @@ TEST_F(CliPhone, UsbPhoneThroughTheProtocol) {
 TEST_F(CliPhone, UsbPhoneAsRealPhonesAnswer) {
   const std::string edited = EditedMenu();
   const char* behaviours[] = {
-      "strict-reads\n",       "list-record-size 264\n", "list-record-size 272\n",
-      "count-one-too-many\n", "file-left-open\n",       "interface 5\n",
-      "short-poll\n",          "named-interface\n",      "p2k05\n",
+      "strict-reads\n",
+      "list-record-size 264\n",
+      "list-record-size 272\n",
+      "count-one-too-many\n",
+      "file-left-open\n",
+      "interface 5\n",
+      "short-poll\n",
+      "named-interface\n",
+      "p2k05\n",
       "strict-reads\nlist-record-size 272\ncount-one-too-many\nfile-left-open\n"
       "interface 3\nshort-poll  # every one\n",
       "p2k05\nnamed-interface\ninterface 4\nstrict-reads\nlist-record-size 264\n"

@@ -75,6 +75,24 @@ TEST(MenuDiff, EachEditGivesItsLines) {
       {"an item moved into another folder",
        [](MenuEditor& e) { return bool(e.DropNode(e.Tree().NodeAt(13), e.Tree().NodeAt(16))); },
        {"moved    Menu Root/Games/~1 (Weather) (from Menu Root/WebAccess/~1 (Weather))"}},
+      {"a folder moved into a new folder",
+       [](MenuEditor& e) {
+         const int games = e.Document().Kinds.FindKindIndex("Games");
+         const MenuNode* folder = e.Add(e.Tree().MenuRoot(), AddPlacement::SubitemLast, games).node;
+         const MenuNode* radio =
+             e.Add(folder, AddPlacement::SubitemLast, e.Document().Kinds.FindKindIndex("Radio"))
+                 .node;
+         return bool(e.DropNode(e.Tree().NodeAt(19), radio));  // Tools, before Radio
+       },
+       {"added    Menu Root/Games (with 1 subitem)",
+        "moved    Menu Root/Games/Tools (from Menu Root/Tools)"}},
+      {"an item moved out of a folder that is then deleted",
+       [](MenuEditor& e) {
+         return e.DropNode(e.Tree().NodeAt(13), e.Tree().NodeAt(9)) &&  // ~1 before PhoneBook
+                e.Delete(e.Tree().NodeAt(12));                          // WebAccess
+       },
+       {"moved    Menu Root/~1 (Weather) (from Menu Root/WebAccess/~1 (Weather))",
+        "removed  Menu Root/WebAccess (with 2 subitems)"}},
       {"a title changed and one added",
        [](MenuEditor& e) {
          return bool(Modify(e, 10, [](ItemProperties& p) {
@@ -188,6 +206,19 @@ TEST(MenuDiff, CountsForTheReview) {
   folder.Delete(folder.Tree().NodeAt(19));
   EXPECT_EQ(DescribeCounts(CountDifferences(CompareMenus(base.Document(), folder.Document()))),
             "4 items removed");
+  // A folder put into a new one is one move, not its items added and removed again.
+  MenuEditor moved;
+  OpenDemo(moved);
+  const MenuNode* newFolder = moved
+                                  .Add(moved.Tree().MenuRoot(), AddPlacement::SubitemLast,
+                                       moved.Document().Kinds.FindKindIndex("Games"))
+                                  .node;
+  const MenuNode* inside =
+      moved.Add(newFolder, AddPlacement::SubitemLast, moved.Document().Kinds.FindKindIndex("Radio"))
+          .node;
+  ASSERT_TRUE(moved.DropNode(moved.Tree().NodeAt(19), inside));
+  EXPECT_EQ(DescribeCounts(CountDifferences(CompareMenus(base.Document(), moved.Document()))),
+            "2 items added, 1 moved");
 }
 
 // Menus far apart: random edits of the demo, compared both ways. A menu is the same as

@@ -145,6 +145,7 @@ void ViewMenu::SetPhoneModel(const std::string& name) {
   for (QAction* a : phoneModels_->actions())
     a->setChecked(a->data().toString().toStdString() == model.name);
   QSettings().setValue(QStringLiteral("preview/model"), QString::fromStdString(model.name));
+  Q_EMIT PhoneModelChanged(model);
 }
 
 void ViewMenu::PhoneIdentified(const std::string& reported) {

@@ -41,6 +41,10 @@ class ViewMenu : public QObject {
   // A phone was identified as `reported`: its model's row, when the table has one.
   void PhoneIdentified(const std::string& reported);
 
+ Q_SIGNALS:
+  // Another phone model is drawn.
+  void PhoneModelChanged(const trellune::PhoneModel& model);
+
  private:
   void BuildPreview(QMainWindow& window, OpenMenu& menu);
   void BuildMenu(QMainWindow& window, MenuTreeView& tree);

@@ -24,6 +24,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "check/check_dock.h"
 #include "common/command_icons.h"
 #include "common/picture_cache.h"
 #include "common/progress_window.h"
@@ -93,6 +94,21 @@ MainWindow::MainWindow(WindowSetup setup)
   view_ = std::make_unique<ViewMenu>(context_, *this, *pictures_, *menuTree_, *model_,
                                      std::move(models));
   menuBar()->insertMenu(menuBar()->actions().back(), view_->Menu());  // before Help
+  // The check beside the preview, a tab of the same dock area; it follows the model drawn.
+  check_ = std::make_unique<CheckDock>(context_, this);
+  addDockWidget(Qt::RightDockWidgetArea, check_.get());
+  tabifyDockWidget(view_->PreviewDock(), check_.get());
+  view_->PreviewDock()->raise();
+  QAction* checkToggle = check_->toggleViewAction();
+  checkToggle->setText(Tr("C&heck"));
+  checkToggle->setObjectName(QStringLiteral("CheckToggle"));
+  checkToggle->setStatusTip(
+      Tr("Show or hide what stops a write and what the phone would show badly"));
+  view_->Menu()->insertAction(
+      view_->Menu()->findChild<QMenu*>(QStringLiteral("PhoneModel"))->menuAction(), checkToggle);
+  check_->SetPhoneModel(view_->Preview().ShownModel());
+  connect(view_.get(), &ViewMenu::PhoneModelChanged, check_.get(),
+          [this](const PhoneModel& model) { check_->SetPhoneModel(model); });
 
   connect(phone_.get(), &PhoneController::Changed, this, &MainWindow::PhoneChanged);
   // The phone on the cable shows its own screen.
@@ -332,6 +348,7 @@ void MainWindow::FitToScreen() {
   const int available = screen ? screen->availableGeometry().width() - 40 : 0;
   const bool room = available >= 462 + previewWidth;
   previewDock->setVisible(room);
+  check_->setVisible(room);
   const int wider = std::clamp(available - 462 - (room ? previewWidth : 0), 0, 300);
   resize(462 + wider + (room ? previewWidth : 0), 512);
   // The place, size and docks the user left the window with, from the last run.
@@ -360,6 +377,14 @@ void MainWindow::PhoneChanged() {
     pictures_->Forget();
   }
   status_->SetPhone(phone_->Indicators());
+  // The phone's pictures, once listed, tell which pictures of the menu it lacks.
+  std::optional<std::vector<std::string>> pictures;
+  if (phoneConnected_ && !phone_->Session().PictureList.empty()) {
+    pictures.emplace();
+    for (const phone::P2kFileEntry& entry : phone_->Session().PictureList)
+      pictures->push_back(entry.Path());
+  }
+  if (check_) check_->SetPhonePictures(std::move(pictures));
 }
 
 void MainWindow::MenuLoaded() {

@@ -24,6 +24,7 @@ class QToolBar;
 
 namespace trellune::ui {
 
+class CheckDock;
 class FileCommands;
 class FilterField;
 class FirmwareProfileOffer;
@@ -80,6 +81,7 @@ class MainWindow : public QMainWindow {
   ProgressWindow& Progress() { return *progress_; }
   MenuTreeModel& Model() { return *model_; }
   ViewMenu& View() { return *view_; }
+  CheckDock& Check() { return *check_; }
   PhonePreview& Preview();
   PictureCache& Pictures() { return *pictures_; }
   WindowStatus& Status() { return *status_; }
@@ -141,6 +143,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<ItemClipboard> clipboard_;
   std::unique_ptr<MenuComparisons> comparisons_;
   std::unique_ptr<ViewMenu> view_;
+  std::unique_ptr<CheckDock> check_;
 
   // Child widgets, which Qt deletes with the window.
   QToolBar* toolBar_ = nullptr;       // ToolBar1

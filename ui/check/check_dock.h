@@ -1,0 +1,55 @@
+// The check dock: what a write would refuse or the phone would show badly, listed as the menu
+// changes (core's CheckMenu): errors first in red, then warnings; an entry selects its item.
+// It never opens a dialog: what blocks a write is refused by the write itself, with its own
+// message, and the list says which items to fix.
+#pragma once
+
+#include <QDockWidget>
+#include <QTimer>
+#include <optional>
+#include <vector>
+
+#include "document/controller_context.h"
+#include "mma/menu_check.h"
+#include "mma/menu_editor.h"
+
+class QListWidget;
+class QLabel;
+
+namespace trellune::ui {
+
+class CheckDock : public QDockWidget, private MenuEditListener {
+  Q_OBJECT
+ public:
+  CheckDock(const ControllerContext& context, QWidget* parent);
+  ~CheckDock() override;
+
+  // The phone model titles are measured against; none: titles are not measured.
+  void SetPhoneModel(std::optional<PhoneModel> model);
+  // The phone's pictures, while a phone is connected; none: pictures are not looked for.
+  void SetPhonePictures(std::optional<std::vector<std::string>> pictures);
+  // The problems listed now (the list follows the menu at the next turn of the event loop).
+  const std::vector<MenuProblem>& Problems() const { return problems_; }
+  // Checks now rather than at the next turn of the event loop.
+  void CheckNow();
+
+ private:
+  void Changed() { pending_.start(); }
+  void AfterInsert(const MenuNode&) override { Changed(); }
+  void AfterRemove(const MenuNode*, std::size_t) override { Changed(); }
+  void AfterMove(const MenuNode&) override { Changed(); }
+  void ItemChanged(const MenuNode&) override { Changed(); }
+  void AfterReset() override { Changed(); }
+  void KindsChanged() override { Changed(); }
+  void OptionsChanged() override { Changed(); }
+
+  ControllerContext context_;
+  QListWidget* list_ = nullptr;
+  QLabel* summary_ = nullptr;
+  QTimer pending_;
+  std::optional<PhoneModel> model_;
+  std::optional<std::vector<std::string>> pictures_;
+  std::vector<MenuProblem> problems_;
+};
+
+}  // namespace trellune::ui
