@@ -89,11 +89,25 @@ static std::filesystem::path WorkingFolder() {
   return data;
 }
 
+// The working folder as it is, for a command that only reads it: the current folder when it
+// holds a Profiles folder, else the user's data folder when it has one; nothing is made.
+static std::filesystem::path ExistingWorkingFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  if (!ec && fs::is_directory(here / "Profiles", ec)) return here;
+  const fs::path shared =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+  if (!shared.empty() && fs::is_directory(shared / "trellune" / "Profiles", ec))
+    return shared / "trellune";
+  return here;
+}
+
 int main(int argc, char** argv) {
   // A screenshot, the help and the version need no display: without one, the window system
   // is replaced by drawing off screen. Anything else needs a display, and says so plainly.
   // The phone's screen as a picture is drawn off screen, display or not: the same picture
-  // everywhere.
+  // whatever the display.
   if (HasOption(argc, argv, {"--preview-png"})) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (!HasDisplay()) {
     if (HasOption(argc, argv, {"--screenshot", "--help", "-h", "--help-all", "--version", "-v"})) {
@@ -182,11 +196,15 @@ int main(int argc, char** argv) {
       std::cerr << "trellune: --preview-png needs the MENU to draw (see --help)\n";
       return 2;
     }
+    std::vector<std::string> warnings;
     const std::string problem = trellune::ui::ExportPreview(
         {parser.positionalArguments().front().toStdString(),
-         parser.value(previewOption).toStdString(), WorkingFolder(),
+         parser.value(previewOption).toStdString(), ExistingWorkingFolder(),
          parser.value(modelOption).toStdString(), parser.value(folderOption).toStdString(),
-         parser.value(picturesOption).toStdString(), parser.isSet(idleOption)});
+         parser.value(picturesOption).toStdString(), parser.isSet(idleOption)},
+        warnings);
+    for (const std::string& warning : warnings)
+      std::cerr << "trellune: warning: " << warning << '\n';
     if (problem.empty()) return 0;
     std::cerr << "trellune: " << problem << '\n';
     return 1;

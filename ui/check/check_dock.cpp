@@ -71,24 +71,26 @@ void CheckDock::CheckNow() {
   std::stable_partition(problems.begin(), problems.end(), [](const MenuProblem& p) {
     return p.severity == MenuProblem::Severity::Blocking;
   });
+  const int errors = int(std::count_if(problems.begin(), problems.end(), [](const MenuProblem& p) {
+    return p.severity == MenuProblem::Severity::Blocking;
+  }));
+  const int warnings = int(problems.size()) - errors;
+  summary_->setText(
+      problems.empty()
+          ? Tr("No problems: the menu can be written.")
+          : Tr("Errors, which stop a write: %1. Warnings: %2.").arg(errors).arg(warnings));
+  // The list is made again only when it changed, so the entry the user is on stays.
   if (problems == problems_ && list_->count() == int(problems.size())) return;
   problems_ = std::move(problems);
   list_->clear();
-  int errors = 0;
   for (const MenuProblem& p : problems_) {
     const bool blocking = p.severity == MenuProblem::Severity::Blocking;
-    errors += blocking;
     auto* entry = new QListWidgetItem(QString::fromStdString(p.path + ": " + p.text), list_);
     entry->setIcon(style()->standardIcon(blocking ? QStyle::SP_MessageBoxCritical
                                                   : QStyle::SP_MessageBoxWarning));
     entry->setToolTip(entry->text());
     if (blocking) entry->setForeground(QColor(180, 20, 20));
   }
-  const int warnings = int(problems_.size()) - errors;
-  summary_->setText(
-      problems_.empty()
-          ? Tr("No problems: the menu can be written.")
-          : Tr("Errors, which stop a write: %1. Warnings: %2.").arg(errors).arg(warnings));
 }
 
 }  // namespace trellune::ui

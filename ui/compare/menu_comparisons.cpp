@@ -66,12 +66,18 @@ void MenuComparisons::Update() {
 CompareWindow* MenuComparisons::Compare(MenuDocument other, const QString& name) {
   auto* window = new CompareWindow(std::move(other), name, menu_, window_);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  std::erase_if(open_, [](const QPointer<CompareWindow>& w) { return w.isNull(); });
+  open_.emplace_back(window);
   window->setModal(false);
   connect(window, &CompareWindow::SelectInMenu, this, [this](std::size_t position) {
     context_.selection.Select(menu_.Editor().Tree().NodeAt(position));
   });
   window->show();
   return window;
+}
+
+MenuComparisons::~MenuComparisons() {
+  for (const QPointer<CompareWindow>& window : open_) delete window.data();
 }
 
 void MenuComparisons::CompareWithFile() {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <filesystem>
+#include <vector>
 
 #include "document/controller_context.h"
 #include "mma/menu_document.h"
@@ -26,6 +28,8 @@ class MenuComparisons : public QObject {
  public:
   MenuComparisons(const ControllerContext& context, PhoneController& phone,
                   PhoneWorkflows& workflows);
+  // The comparisons still open go first: they follow the open menu, which goes after this.
+  ~MenuComparisons() override;
 
   // "Compare with" and its entries.
   QMenu* CompareMenu() const { return compareMenu_; }
@@ -57,6 +61,7 @@ class MenuComparisons : public QObject {
   QAction* comparePhone_;
   QAction* compareBackup_;
   QAction* restore_;
+  std::vector<QPointer<CompareWindow>> open_;  // the comparisons opened (null once closed)
 };
 
 }  // namespace trellune::ui

@@ -32,12 +32,12 @@ void MenuSelection::BeforeRemove(const MenuNode& node) {
   if (!inside) return;
   const NodeList& siblings = menu_.Editor().Tree().SiblingsOf(&node);
   const std::size_t row = menu_.Editor().Tree().IndexOf(&node);
-  if (row > 0)
-    Select(siblings[row - 1].get());
-  else if (row + 1 < siblings.size())
-    Select(siblings[row + 1].get());
-  else
-    Select(node.Parent);
+  auto shown = [&](std::size_t at) { return !shown_ || shown_(siblings[at].get()); };
+  for (std::size_t below = row + 1; below < siblings.size(); ++below)
+    if (shown(below)) return Select(siblings[below].get());
+  for (std::size_t above = row; above-- > 0;)
+    if (shown(above)) return Select(siblings[above].get());
+  Select(node.Parent);
 }
 
 void MenuSelection::BeforeReset() {

@@ -41,12 +41,15 @@ QString CutToWidth(const QString& text, const QFontMetrics& metrics, int width) 
   return text.left(fits);
 }
 
+// A models' file may give a font too large for its screen: the bars then take no more than a
+// quarter of it each, and the rows what is left.
 int BarHeight(const PhoneModel& model) {
-  return model.titleFontPixels + 8;
+  return std::max(1, std::min(model.titleFontPixels + 8, model.screenHeight / 4));
 }
 
 int ListRowHeight(const PhoneModel& model) {
-  return model.titleFontPixels + 10;
+  return std::max(1,
+                  std::min(model.titleFontPixels + 10, model.screenHeight - 2 * BarHeight(model)));
 }
 
 // The item's picture in a square slot of `size` pixels: the phone's own, else the badge of its
@@ -145,10 +148,9 @@ void DrawIdle(QPainter& p, const PhoneModel& model, const ModelScreenInput& inpu
 
 }  // namespace
 
-PhoneModel UsualPhoneModel() {
-  for (const PhoneModel& model : BuiltinPhoneModels())
-    if (model.name == "E398") return model;
-  return BuiltinPhoneModels().front();
+PhoneModel UsualPhoneModel(const PhoneModels& models) {
+  if (const PhoneModel* row = FindPhoneModel(models, "E398")) return *row;
+  return models.models.empty() ? BuiltinPhoneModels().front() : models.models.front();
 }
 
 QString PhoneTitle(const MenuDocument& doc, const MenuNode& node, std::uint8_t language) {
@@ -179,13 +181,13 @@ QRect ModelEntryRect(const PhoneModel& model, bool mainMenu, int index) {
 QRect ModelIconRect(const PhoneModel& model, bool mainMenu, int index) {
   const QRect cell = ModelEntryRect(model, mainMenu, index);
   if (mainMenu && model.mainMenu != MenuStyle::List) {
-    const int icon = std::min({model.iconSize, cell.width() - 2, cell.height() - 2});
+    const int icon = std::max(1, std::min({model.iconSize, cell.width() - 2, cell.height() - 2}));
     const int label =
         model.mainMenu == MenuStyle::GridWithLabels ? QFontMetrics(TitleFont(model)).height() : 0;
     const int top = cell.top() + std::max(1, (cell.height() - icon - label) / 2);
     return {cell.center().x() - icon / 2, top, icon, icon};
   }
-  const int icon = std::min(cell.height() - 4, model.titleFontPixels + 4);
+  const int icon = std::max(1, std::min(cell.height() - 4, model.titleFontPixels + 4));
   return {cell.left() + 3, cell.center().y() - icon / 2, icon, icon};
 }
 
@@ -217,7 +219,9 @@ QImage DrawModelScreen(const PhoneModel& model, const ModelScreenInput& input) {
                           : found == entries.end() ? 0
                                                    : int(found - entries.begin());
   const int perPage = EntriesPerPage(model, mainMenu);
-  const int first = highlighted < 0 ? 0 : highlighted / perPage * perPage;
+  const int first = input.page >= 0   ? input.page * perPage
+                    : highlighted < 0 ? 0
+                                      : highlighted / perPage * perPage;
 
   const int bar = BarHeight(model);
   const QRect header(0, 0, model.screenWidth, bar);

@@ -24,15 +24,16 @@ struct ModelScreenInput {
   const MenuDocument* doc = nullptr;
   PhoneScreen screen;                     // the folder shown, its entries, the softkeys
   const MenuNode* highlighted = nullptr;  // null: the first entry
+  int page = -1;                          // the page shown; -1: the highlighted entry's
   bool idle = false;                      // the idle screen instead of a menu
   std::uint8_t language = 1;              // a LanguageId
   // A picture of the phone by its path; a null image when there is none.
   std::function<QImage(const QString& path)> picture;
 };
 
-// The model drawn while none is chosen and no phone says which it is: the E398, a 176x220
-// screen as most modded phones have.
-PhoneModel UsualPhoneModel();
+// The model drawn while none is chosen and no phone says which it is: the E398 (a 176x220
+// screen, as most modded phones have) as `models` has it.
+PhoneModel UsualPhoneModel(const PhoneModels& models = {BuiltinPhoneModels(), {}});
 
 // The title the phone shows for an item: its own in `language` (or another it has), else
 // the kind's name; a custom item without a title shows none. No editor marks.

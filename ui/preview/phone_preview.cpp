@@ -116,6 +116,7 @@ void PhonePreview::SetSelection(const MenuNode* node) {
 
 void PhonePreview::SetMode(Mode mode) {
   mode_ = mode;
+  updateGeometry();  // the layouts differ in size
   SetSelection(selected_);
 }
 
@@ -135,6 +136,7 @@ QImage PhonePreview::ModelImage() const {
   input.doc = &menu_.Document();
   input.screen = Screen();
   input.highlighted = selected_;
+  input.page = page_;
   input.idle = ShowsIdle();
   input.language = language_;
   input.picture = [this](const QString& path) { return pictures_.Picture(path); };
@@ -330,7 +332,10 @@ void PhonePreview::keyPressEvent(QKeyEvent* event) {
   const PhoneScreen screen = Screen();
   const int count = int(screen.entries.size());
   const auto at = std::find(screen.entries.begin(), screen.entries.end(), selected_);
-  const int current = at == screen.entries.end() ? -1 : int(at - screen.entries.begin());
+  int current = at == screen.entries.end() ? -1 : int(at - screen.entries.begin());
+  // "As the phone" highlights the first entry while the selection is the folder itself: the
+  // keys start from there too.
+  if (mode_ == Mode::AsPhone && current < 0 && count > 0 && !ShowsIdle()) current = 0;
   const bool grid = mode_ == Mode::Grid || (mode_ == Mode::AsPhone && ShowsMainMenu() &&
                                             model_.mainMenu != MenuStyle::List);
   const int row = grid ? kGridColumns : 1;

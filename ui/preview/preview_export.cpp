@@ -1,7 +1,7 @@
 #include "preview/preview_export.h"
 
+#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 
 #include "common/picture_cache.h"
 #include "io/file_io.h"
@@ -45,7 +45,10 @@ const MenuNode* FindFolder(const MenuDocument& doc, const std::string& path) {
 
 }  // namespace
 
-std::string ExportPreview(const PreviewExport& request) {
+std::string ExportPreview(const PreviewExport& request, std::vector<std::string>& warnings) {
+  std::error_code same;
+  if (std::filesystem::equivalent(request.menu, request.png, same))
+    return "Cannot write " + request.png.string() + ": it is the menu being drawn";
   MenuDocument doc;
   ApplyDefaultProfile(doc);
   try {
@@ -54,7 +57,8 @@ std::string ExportPreview(const PreviewExport& request) {
     return e.what();
   }
   const PhoneModels models = LoadPhoneModels(request.appDir);
-  PhoneModel model = UsualPhoneModel();
+  for (const UserMessage& warning : models.warnings) warnings.push_back(warning.text);
+  PhoneModel model = UsualPhoneModel(models);
   if (!request.model.empty()) {
     const PhoneModel* named = FindPhoneModel(models, request.model);
     if (!named) {
@@ -79,9 +83,17 @@ std::string ExportPreview(const PreviewExport& request) {
     pictures.SetFolder(QString::fromStdString(request.pictures.string()));
   input.picture = [&](const QString& path) { return pictures.PictureNow(path); };
   const QImage image = DrawModelScreen(model, input);
-  QImageWriter writer(QString::fromStdString(request.png.string()), "png");
-  if (!writer.write(image))
-    return "Cannot write " + request.png.string() + ": " + writer.errorString().toStdString();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return "Cannot draw the picture as PNG";
+  try {
+    WriteFileAtomically(
+        request.png,
+        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size())));
+  } catch (const FileError& e) {
+    return e.what();
+  }
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace trellune::ui {
 
@@ -17,7 +18,9 @@ struct PreviewExport {
   bool idle = false;               // the idle screen with the seven softkeys
 };
 
-// Writes the picture; what went wrong when it could not (empty on success).
-std::string ExportPreview(const PreviewExport& request);
+// Writes the picture (through a temporary file, so a failure leaves what was there); what went
+// wrong when it could not (empty on success). What is wrong in the phone models' file goes to
+// `warnings`.
+std::string ExportPreview(const PreviewExport& request, std::vector<std::string>& warnings);
 
 }  // namespace trellune::ui

@@ -140,11 +140,14 @@ void ViewMenu::BuildMenu(QMainWindow& window, MenuTreeView& tree) {
 
 void ViewMenu::SetPhoneModel(const std::string& name) {
   const PhoneModel* row = FindPhoneModel(models_, name);
-  const PhoneModel model = row ? *row : UsualPhoneModel();
+  const PhoneModel model = row ? *row : UsualPhoneModel(models_);
   preview_->SetPhoneModel(model);
   for (QAction* a : phoneModels_->actions())
     a->setChecked(a->data().toString().toStdString() == model.name);
-  QSettings().setValue(QStringLiteral("preview/model"), QString::fromStdString(model.name));
+  // A name this run's table lacks (a line of the models' file in error) stays remembered for
+  // when the file is mended.
+  if (row)
+    QSettings().setValue(QStringLiteral("preview/model"), QString::fromStdString(model.name));
   Q_EMIT PhoneModelChanged(model);
 }
 

@@ -25,7 +25,11 @@ ItemSummaryPanel::~ItemSummaryPanel() {
 
 void ItemSummaryPanel::ShowSummary() {
   const MenuNode* node = context_.selection.Node();
-  if (!node) return;
+  if (!node) {  // nothing selected (a filter that matches nothing): nothing to sum up
+    clear();
+    hide();
+    return;
+  }
   const std::vector<std::string> lines = ItemSummary(context_.menu.Document(), *node);
   setVisible(!lines.empty());
   QStringList text;

@@ -109,11 +109,10 @@ MainWindow::MainWindow(WindowSetup setup)
   check_->SetPhoneModel(view_->Preview().ShownModel());
   connect(view_.get(), &ViewMenu::PhoneModelChanged, check_.get(),
           [this](const PhoneModel& model) { check_->SetPhoneModel(model); });
+  // What the phone's coming and going changes reaches the pieces below, which go before the
+  // phone: the connection ends with the first of them to go.
+  connect(phone_.get(), &PhoneController::Changed, check_.get(), [this] { PhoneChanged(); });
 
-  connect(phone_.get(), &PhoneController::Changed, this, &MainWindow::PhoneChanged);
-  // The phone on the cable shows its own screen.
-  connect(phone_.get(), &PhoneController::Identified, this,
-          [this] { view_->PhoneIdentified(phone_->Connection().Model()); });
   connect(workflows_.get(), &PhoneWorkflows::OpenedFromPhone, this, [this] {
     if (menu_.Loaded()) MenuLoaded();
     kindList_->setEnabled(true);  // also when the phone had no menu to give
@@ -377,6 +376,12 @@ void MainWindow::PhoneChanged() {
     pictures_->Forget();
   }
   status_->SetPhone(phone_->Indicators());
+  // The phone on the cable shows its own screen, once it is known which it is.
+  const phone::PhoneConnection& connection = phone_->Connection();
+  if (connection.Identified() && connection.Connection() != modelPickedFor_) {
+    modelPickedFor_ = connection.Connection();
+    view_->PhoneIdentified(connection.Model());
+  }
   // The phone's pictures, once listed, tell which pictures of the menu it lacks.
   std::optional<std::vector<std::string>> pictures;
   if (phoneConnected_ && !phone_->Session().PictureList.empty()) {
@@ -384,7 +389,7 @@ void MainWindow::PhoneChanged() {
     for (const phone::P2kFileEntry& entry : phone_->Session().PictureList)
       pictures->push_back(entry.Path());
   }
-  if (check_) check_->SetPhonePictures(std::move(pictures));
+  check_->SetPhonePictures(std::move(pictures));
 }
 
 void MainWindow::MenuLoaded() {

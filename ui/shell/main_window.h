@@ -158,6 +158,7 @@ class MainWindow : public QMainWindow {
   QAction* EditRedo1 = nullptr;
 
   bool phoneConnected_ = false;    // as the pictures were last read
+  unsigned modelPickedFor_ = 0;    // the connection whose phone model the preview shows
   bool geometryRestored_ = false;  // placed as the last run left it
   bool shown_ = false;
   bool startedUp_ = false;

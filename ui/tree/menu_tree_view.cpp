@@ -36,11 +36,18 @@ void MenuTreeView::Follow(const MenuTreeModel& model, MenuSelection& selection) 
           [&selection](const QModelIndex& current) {
             selection.Select(MenuTreeModel::NodeOf(current));
           });
-  connect(&selection, &MenuSelection::Changed, this, [this, &model](const MenuNode* node) {
+  // Where the selection goes when its item is taken out: an item the view shows, as the
+  // view's own current item would.
+  selection.SetShownTest([this, &model](const MenuNode* node) {
+    const QModelIndex at = model.IndexOf(node);
+    return !isRowHidden(at.row(), at.parent());
+  });
+  connect(&model, &QObject::destroyed, &selection, [&selection] { selection.SetShownTest({}); });
+  connect(&selection, &MenuSelection::Changed, &model, [this, &model](const MenuNode* node) {
     const QModelIndex at = model.IndexOf(node);
     if (at != currentIndex().siblingAtColumn(0) || !at.isValid()) setCurrentIndex(at);
   });
-  connect(&selection, &MenuSelection::OpenRequested, this,
+  connect(&selection, &MenuSelection::OpenRequested, &model,
           [this, &model](const MenuNode* node) { expand(model.IndexOf(node)); });
 }
 

@@ -95,7 +95,8 @@ void FilterTreeAsTyped(FilterField& field, QTreeView& view, MenuTreeModel& model
     const QModelIndex current = view.currentIndex();
     if (current.isValid() && !IsShown(view, current)) Reveal(view, current);
   });
-  QObject::connect(&field, &QLineEdit::textChanged, &view,
+  // The model goes first of what the lambdas use: it ends their connections.
+  QObject::connect(&field, &QLineEdit::textChanged, &model,
                    [&view, &model, &selection](const QString& text) {
                      const std::vector<const MenuNode*> matches = FilterTree(view, model, text);
                      const QModelIndex current = view.currentIndex();
@@ -112,15 +113,15 @@ void FilterTreeAsTyped(FilterField& field, QTreeView& view, MenuTreeModel& model
     const QModelIndex current = view.currentIndex();
     if (current.isValid() && !IsShown(view, current)) Reveal(view, current);
   };
-  QObject::connect(&model, &QAbstractItemModel::rowsInserted, &view, refilter);
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model, refilter);
   QObject::connect(
-      &model, &QAbstractItemModel::rowsMoved, &view,
+      &model, &QAbstractItemModel::rowsMoved, &model,
       [refilter](const QModelIndex& from, int first, int last, const QModelIndex& to, int row) {
         // Moved down within their folder, the rows stand before `row` once they left.
         const int at = from == to && row > last ? row - (last - first + 1) : row;
         refilter(to, at, at + last - first);
       });
-  QObject::connect(&model, &QAbstractItemModel::modelReset, &view, [refilter] { refilter(); });
+  QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [refilter] { refilter(); });
 }
 
 }  // namespace trellune::ui

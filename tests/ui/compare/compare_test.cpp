@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -42,6 +43,7 @@ class CompareTest : public QObject {
  private Q_SLOTS:
   void compareWithAFileFollowsEdits();
   void comparisonsWithoutAWindow();
+  void aComparisonOpenWhenTheWindowGoes();
   void compareWithThePhoneAndABackup();
   void restoreABackup();
 };
@@ -134,6 +136,20 @@ void CompareTest::comparisonsWithoutAWindow() {
   compare->SelectDifference(0);
   QCOMPARE(bench.selection.Node(), editor.Tree().NodeAt(17));
   compare->close();
+}
+
+// The comparison follows the open menu: a window closed while one is open takes it along
+// before the menu goes (the sanitizer run would see a freed menu used otherwise).
+void CompareTest::aComparisonOpenWhenTheWindowGoes() {
+  Workspace ws("compare_open_at_close");
+  Harness h(ws, false);
+  QVERIFY(h.window->Files().OpenPath(Demo("menus/mma_ucp_36")));
+  h.prompts.files = {QString::fromStdString(Demo("menus/mma_ucp_22"))};
+  h.Action("CompareFile1")->trigger();
+  QPointer<CompareWindow> compare = OpenComparison(h);
+  QVERIFY(compare);
+  h.window.reset();
+  QVERIFY(compare.isNull());
 }
 
 void CompareTest::compareWithThePhoneAndABackup() {

@@ -35,7 +35,8 @@ void DocumentControllersTest::selectionMovesWhenItsItemIsTakenOut_data() {
   QTest::addColumn<int>("selected");
   QTest::addColumn<int>("removed");
   QTest::addColumn<int>("expected");
-  QTest::newRow("the item above") << 2 << 2 << 1;
+  QTest::newRow("the item below") << 1 << 1 << 2;
+  QTest::newRow("the last: the item above") << 2 << 2 << 1;
   QTest::newRow("the first: the one below") << 0 << 0 << 1;
   QTest::newRow("an only subitem: its folder") << 3 << 3 << 0;
   QTest::newRow("its folder taken out") << 3 << 0 << 1;
