@@ -67,40 +67,52 @@ bool HasDisplay() {
 
 }  // namespace
 
-// The working folder (profiles, backups, temporary files): the current folder when it holds
-// a Profiles folder (one the user keeps, or `make run`'s), else the user's data folder, which
-// is given the installed profiles the first time.
-static std::filesystem::path WorkingFolder() {
-  namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+// Where the program keeps its working files: the current folder when it holds a Profiles
+// folder (one the user keeps, or `make run`'s), else the user's data folder (which may not be
+// there yet); the current folder also when there is no data folder to have.
+struct WorkingFolders {
+  fs::path here;
+  fs::path data;  // empty: none
+  bool hereHasProfiles = false;
+};
+
+static WorkingFolders LookForWorkingFolder() {
+  WorkingFolders found;
   std::error_code ec;
-  const fs::path here = fs::current_path(ec);
-  if (!ec && fs::is_directory(here / "Profiles", ec)) return here;
+  found.here = fs::current_path(ec);
+  found.hereHasProfiles = !ec && fs::is_directory(found.here / "Profiles", ec);
   const fs::path shared =
       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
-  if (shared.empty()) return here;
-  const fs::path data = shared / "trellune";
-  if (!fs::create_directories(data, ec) && ec) return here;
-  if (!fs::exists(data / "Profiles", ec)) {
+  if (!shared.empty()) found.data = shared / "trellune";
+  return found;
+}
+
+// The working folder (profiles, backups, temporary files): the data folder is made, and given
+// the installed profiles, the first time.
+static fs::path WorkingFolder() {
+  const WorkingFolders found = LookForWorkingFolder();
+  if (found.hereHasProfiles || found.data.empty()) return found.here;
+  std::error_code ec;
+  if (!fs::create_directories(found.data, ec) && ec) return found.here;
+  if (!fs::exists(found.data / "Profiles", ec)) {
     const fs::path installed = fs::path(QCoreApplication::applicationDirPath().toStdString()) /
                                ".." / "share" / "trellune" / "Profiles";
     if (fs::is_directory(installed, ec))
-      fs::copy(installed, data / "Profiles", fs::copy_options::recursive, ec);
+      fs::copy(installed, found.data / "Profiles", fs::copy_options::recursive, ec);
   }
-  return data;
+  return found.data;
 }
 
-// The working folder as it is, for a command that only reads it: the current folder when it
-// holds a Profiles folder, else the user's data folder when it has one; nothing is made.
-static std::filesystem::path ExistingWorkingFolder() {
-  namespace fs = std::filesystem;
+// The working folder as it is, for a command that only reads it: nothing is made.
+static fs::path ExistingWorkingFolder() {
+  const WorkingFolders found = LookForWorkingFolder();
   std::error_code ec;
-  const fs::path here = fs::current_path(ec);
-  if (!ec && fs::is_directory(here / "Profiles", ec)) return here;
-  const fs::path shared =
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
-  if (!shared.empty() && fs::is_directory(shared / "trellune" / "Profiles", ec))
-    return shared / "trellune";
-  return here;
+  if (!found.hereHasProfiles && !found.data.empty() &&
+      fs::is_directory(found.data / "Profiles", ec))
+    return found.data;
+  return found.here;
 }
 
 int main(int argc, char** argv) {
