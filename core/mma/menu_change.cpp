@@ -9,7 +9,7 @@ std::size_t Subtree::Count() const {
 }
 
 bool MenuChange::Empty() const {
-  return !Inserted && !Removed && !Moved && ItemsBefore.empty() && ItemsAfter.empty() &&
+  return !Inserted && !Removed && !Moved && !MenuBefore && !MenuAfter && ItemsBefore.empty() && ItemsAfter.empty() &&
          OptionsBefore == OptionsAfter && !ProfileBefore && !ProfileAfter &&
          CountersBefore == CountersAfter;
 }

@@ -50,6 +50,13 @@ struct Counters {
   bool operator==(const Counters&) const = default;
 };
 
+// A menu's items and their data: what an edit that replaces the whole menu keeps, before and
+// after.
+struct MenuContent {
+  MenuTree Tree;
+  ItemDataTable ItemData;
+};
+
 struct MenuChange {
   // The structure: a subtree inserted or removed as the last child but `Row` of the node at
   // `ParentPosition` (a parent's position is the same before and after, the subtree lying
@@ -73,6 +80,9 @@ struct MenuChange {
   std::optional<Insertion> Inserted;
   std::optional<Removal> Removed;
   std::optional<Move> Moved;
+  // The whole menu replaced (back to the stock menu): the one change that keeps copies of
+  // the menu. Applied before everything else the change holds.
+  std::shared_ptr<const MenuContent> MenuBefore, MenuAfter;
 
   // Nodes whose own values changed, by position before and after the structure changed.
   std::vector<std::pair<std::size_t, ItemState>> ItemsBefore, ItemsAfter;

@@ -52,39 +52,54 @@ std::vector<MenuProblem> CheckMenu(const MenuDocument& doc, const MenuCheckConte
   tree.ForEach([&](MenuNode& node) {
     const std::size_t at = position++;
     if (&node == tree.SoftkeyContainer() || &node == tree.MenuRoot()) return;
-    auto report = [&](MenuProblem::Severity severity, std::string text) {
-      problems.push_back({severity, MenuPathOf(doc, &node), at, std::move(text)});
+    auto report = [&](MenuProblem::Severity severity, const char* pattern,
+                      std::vector<std::string> args) {
+      // One pass over the pattern: a name holding "%2" stays as it is.
+      std::string text;
+      for (const char* c = pattern; *c; ++c) {
+        const std::size_t n = c[0] == '%' && c[1] >= '1' && c[1] <= '9' ? std::size_t(c[1] - '1')
+                                                                        : args.size();
+        if (n < args.size()) {
+          text += args[n];
+          ++c;
+        } else {
+          text += *c;
+        }
+      }
+      problems.push_back(
+          {severity, MenuPathOf(doc, &node), at, std::move(text), pattern, std::move(args)});
     };
     const std::string& kind = node.Item.Name;
     const bool custom = IsCustomName(kind);
     if (!custom && !doc.Kinds.IsKnownName(kind))
       report(MenuProblem::Severity::Blocking,
-             "the kind " + kind + " is not in the profile " + context.profileName +
-                 "; the menu cannot be written until it is replaced or deleted");
+             "the kind %1 is not in the profile %2; the menu cannot be written until it is "
+             "replaced or deleted",
+             {kind, context.profileName});
     const std::string title = ItemTitle(doc, node, 1);
     if (custom && title.empty())
       report(MenuProblem::Severity::Warning,
-             "a custom item without a title: the phone shows no name for it");
+             "a custom item without a title: the phone shows no name for it", {});
     if (context.model && !title.empty()) {
       const int width = EstimatedTitleWidth(title, context.model->titleFontPixels);
       if (width > context.model->titleWidth)
         report(MenuProblem::Severity::Warning,
-               "the title \"" + title + "\" is longer than the " + context.model->name +
-                   " shows (about " + std::to_string(width) + " of " +
-                   std::to_string(context.model->titleWidth) + " pixels)");
+               "the title \"%1\" is longer than the %2 shows (about %3 of %4 pixels)",
+               {title, context.model->name, std::to_string(width),
+                std::to_string(context.model->titleWidth)});
     }
     if (context.phonePictures)
       for (const auto& picture :
            {ItemPicture(doc, node, {2}), ItemPicture(doc, node, {3}), ItemPicture(doc, node, {4})})
         if (picture && std::find(context.phonePictures->begin(), context.phonePictures->end(),
                                  *picture) == context.phonePictures->end())
-          report(MenuProblem::Severity::Warning,
-                 "the picture " + *picture + " is not on the phone");
+          report(MenuProblem::Severity::Warning, "the picture %1 is not on the phone",
+                 {*picture});
     if (node.Parent == tree.SoftkeyContainer() && !custom) {
       const auto [first, inserted] = softkeyItems.emplace(kind, &node);
       if (!inserted)
-        report(MenuProblem::Severity::Warning,
-               "the same item (" + kind + ") as " + MenuPathOf(doc, first->second));
+        report(MenuProblem::Severity::Warning, "the same item (%1) as %2",
+               {kind, MenuPathOf(doc, first->second)});
     }
   });
   return problems;

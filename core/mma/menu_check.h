@@ -23,6 +23,10 @@ struct MenuProblem {
   std::string path;      // the item, as the comparison names it ("Menu Root/Games/Radio")
   std::size_t position;  // its pre-order position in the tree
   std::string text;      // what is wrong, in a sentence that names the item's kind or title
+  // The sentence with %1, %2... where its names and numbers go, and those: for a window
+  // that shows it in another language.
+  std::string pattern;
+  std::vector<std::string> args;
   bool operator==(const MenuProblem&) const = default;
 };
 

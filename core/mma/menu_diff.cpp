@@ -47,8 +47,24 @@ class Comparison {
     Positions(b_, positionsB_);
   }
 
-  std::vector<MenuDifference> Run() {
+  std::vector<MenuDifference> Run(MenuPairing* pairing) {
     Options();
+    if (pairing) {
+      pairing->inB.assign(positionsA_.size(), std::nullopt);
+      pairing->inA.assign(positionsB_.size(), std::nullopt);
+    }
+    std::vector<MenuDifference> all = Differences();
+    if (pairing)
+      for (const auto& [x, y] : pairs_) {
+        const std::size_t px = positionsA_.at(x), py = positionsB_.at(y);
+        pairing->inB[px] = py;
+        pairing->inA[py] = px;
+      }
+    return all;
+  }
+
+ private:
+  std::vector<MenuDifference> Differences() {
     const MenuTree& ta = a_.Tree;
     const MenuTree& tb = b_.Tree;
     if (ta.Empty() || tb.Empty()) {
@@ -61,7 +77,10 @@ class Comparison {
     // The seven softkeys face each other by their place; their kind may differ.
     const NodeList& keysA = ta.SoftkeyContainer()->Children;
     const NodeList& keysB = tb.SoftkeyContainer()->Children;
+    pairs_.emplace_back(ta.SoftkeyContainer(), tb.SoftkeyContainer());
+    pairs_.emplace_back(ta.MenuRoot(), tb.MenuRoot());
     for (std::size_t i = 0; i < std::min(keysA.size(), keysB.size()); ++i) {
+      pairs_.emplace_back(keysA[i].get(), keysB[i].get());
       std::vector<FieldChange> fields;
       if (keysA[i]->Item.Name != keysB[i]->Item.Name)
         fields.push_back({"kind", keysA[i]->Item.Name, keysB[i]->Item.Name});
@@ -112,7 +131,6 @@ class Comparison {
     return Sorted();
   }
 
- private:
   static void Positions(const MenuDocument& doc, std::map<const MenuNode*, std::size_t>& into) {
     std::size_t p = 0;
     doc.Tree.ForEach([&](MenuNode& n) { into[&n] = p++; });
@@ -217,6 +235,7 @@ class Comparison {
   void Pair(const MenuNode& x, const MenuNode& y, bool moved) {
     pairedA_.insert(&x);
     pairedB_.insert(&y);
+    pairs_.emplace_back(&x, &y);
     std::vector<FieldChange> fields = FieldDiff(NamedFields(a_, x), NamedFields(b_, y));
     if (moved || !fields.empty())
       Report(moved ? MenuDifference::Kind::Moved : MenuDifference::Kind::Changed, &x, &y,
@@ -310,6 +329,7 @@ class Comparison {
   };
   std::vector<LeftOver> folders_;
   std::set<const MenuNode*> pairedA_, pairedB_;  // the items matched with one of the other menu
+  std::vector<std::pair<const MenuNode*, const MenuNode*>> pairs_;
   std::map<const MenuNode*, std::string> keysA_, keysB_;
   std::optional<MenuDifference> options_;
   std::vector<MenuDifference> items_;
@@ -330,8 +350,9 @@ std::string MenuPathOf(const MenuDocument& doc, const MenuNode* node) {
   return path;
 }
 
-std::vector<MenuDifference> CompareMenus(const MenuDocument& a, const MenuDocument& b) {
-  return Comparison(a, b).Run();
+std::vector<MenuDifference> CompareMenus(const MenuDocument& a, const MenuDocument& b,
+                                         MenuPairing* pairing) {
+  return Comparison(a, b).Run(pairing);
 }
 
 std::vector<std::string> DifferenceLines(const MenuDifference& d) {

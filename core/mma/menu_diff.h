@@ -41,9 +41,19 @@ struct MenuDifference {
   std::vector<FieldChange> fields;  // what differs (a moved item may have changed too)
 };
 
+// The items two menus share as the comparison lines them up, the seven softkeys and the two
+// fixed nodes included: for each pre-order position of one menu, the other's position of the
+// same item, when it has it.
+struct MenuPairing {
+  std::vector<std::optional<std::size_t>> inB;  // by position in a
+  std::vector<std::optional<std::size_t>> inA;  // by position in b
+};
+
 // The differences that make `b` of `a`: options first, then the items in the order of `b`'s
-// tree (a removed item where it stood). Empty when the menus hold the same.
-std::vector<MenuDifference> CompareMenus(const MenuDocument& a, const MenuDocument& b);
+// tree (a removed item where it stood). Empty when the menus hold the same. `pairing`, when
+// given, receives which item of one is which of the other.
+std::vector<MenuDifference> CompareMenus(const MenuDocument& a, const MenuDocument& b,
+                                         MenuPairing* pairing = nullptr);
 
 // How the comparison names an item: its path of node texts from the top, a custom item with
 // its title ("Menu Root/WebAccess/~1 (Weather)").

@@ -807,6 +807,7 @@ const MenuNode* MenuEditor::Apply(const MenuChange& c, bool redo) {
     if (c.Inserted) takeOut(*c.Inserted);
     if (c.Removed) putIn(*c.Removed);
   }
+  if (const auto& menu = redo ? c.MenuAfter : c.MenuBefore) TakeMenu(*menu);
   if (c.Moved) focus = MoveBetween(*c.Moved, redo);
   for (const auto& [position, state] : redo ? c.ItemsAfter : c.ItemsBefore) {
     SetItem(position, state);

@@ -159,6 +159,23 @@ class MenuEditor {
   // is the copy.
   EditOutcome Paste(const MenuNode* at, PastePlacement placement, Subtree nodes);
 
+  // --- Back to the stock menu (mma/stock_menu.h): each one step of the history. ---
+
+  // The item as `stock` has it: its kind (a softkey's), type, flags, attributes and data, and
+  // its stock folder and place when it moved (when that folder is still in the menu). Its
+  // subitems stay. Refused for an item the stock menu does not have, and for the two fixed
+  // nodes.
+  Verdict CanRevertToStock(const MenuNode* at, const MenuDocument& stock) const;
+  EditOutcome RevertToStock(const MenuNode* at, const MenuDocument& stock);
+  // The stock item at `stockPosition`, which the menu does not have, put back with what is
+  // gone below it, in its stock folder after the item it followed there. As Paste does, its
+  // custom items take the next "~N" names.
+  Verdict CanPutBackFromStock(std::size_t stockPosition, const MenuDocument& stock) const;
+  EditOutcome PutBackFromStock(std::size_t stockPosition, const MenuDocument& stock);
+  // The whole menu as `stock` holds it: its softkeys, items and data. The profile, the save
+  // options and the custom counter stay (the counter only ever goes up).
+  void RevertMenuToStock(const MenuDocument& stock);
+
   // --- The whole menu. A read or an import that fails leaves the document as it was. ---
 
   // "New": the default softkeys and an empty "Menu Root". The custom counter goes on.
@@ -214,6 +231,8 @@ class MenuEditor {
   // `change` when given.
   void MoveNode(MenuNode* node, MenuNode* toParent, std::size_t toRow, MenuChange* change);
   void Reset(MenuDocument doc);
+  // The tree and the data of `menu` in place of the open menu's, with the reset notifications.
+  void TakeMenu(const MenuContent& menu);
   // A copy of the document's state without its tree and data.
   MenuDocument WithoutMenu() const;
 

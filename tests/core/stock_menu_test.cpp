@@ -1,0 +1,246 @@
+// The menu beside its stock menu: the marks and the missing items a set of edits gives, the
+// edits that go back to stock (each undoable), and, over random edits, that going back item
+// by item ends at the stock menu.
+#include "mma/stock_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "mma/menu_editor.h"
+
+namespace trellune {
+namespace {
+
+// The demo menu: Softkeys [0] and the softkeys [1..7], Menu Root [8], PhoneBook [9],
+// Message [10], WebAccess [11] with Browser [12], ~1 "Weather" [13], Bookmarks [14]; Games [15]
+// with ~2 "Snake" [16]; MF-Music [17], Settings [18], Tools [19] with Calculator [20],
+// AlarmClock [21], Datebook [22].
+void OpenDemo(MenuEditor& e) {
+  e.Open(std::string(TRELLUNE_SOURCE_DIR) + "/demo/menus/mma_ucp_36");
+}
+
+int Kind(const MenuEditor& e, const char* name) {
+  return e.Document().Kinds.FindKindIndex(name);
+}
+
+EditOutcome SetAttributes(MenuEditor& e, const MenuNode* node, std::uint8_t attributes) {
+  ItemProperties props;
+  if (const auto& block = e.Document().ItemData[node->Item.Id]; node->Item.HasData && block)
+    props.data = *block;
+  props.ItemType = node->Item.ItemType;
+  props.Flags = node->Item.Flags;
+  props.Attributes = attributes;
+  return e.ApplyItemProperties(node, std::move(props));
+}
+
+// What a modder does to the demo: Tools deleted, ~1 "Weather" moved into Games, Message's
+// attributes changed, a Radio added to Games, the left softkey replaced.
+void Modded(MenuEditor& e) {
+  OpenDemo(e);
+  ASSERT_TRUE(e.Delete(e.Tree().NodeAt(19)));
+  ASSERT_TRUE(e.DropNode(e.Tree().NodeAt(13), e.Tree().NodeAt(16)));  // before ~2
+  ASSERT_TRUE(SetAttributes(e, e.Tree().NodeAt(10), 0x45));
+  ASSERT_TRUE(e.Add(e.Tree().NodeAt(14), AddPlacement::SubitemLast, Kind(e, "Radio")));
+  ASSERT_TRUE(e.Replace(e.Tree().NodeAt(1), Kind(e, "Radio")));
+}
+
+std::string PathAt(const MenuEditor& e, std::size_t position) {
+  return MenuPathOf(e.Document(), e.Tree().NodeAt(position));
+}
+
+TEST(StockMenu, MarksWhatDiffersAndListsWhatIsGone) {
+  MenuEditor stock, menu;
+  OpenDemo(stock);
+  Modded(menu);
+  const StockComparison c = CompareWithStock(stock.Document(), menu.Document());
+  std::vector<std::string> marked;
+  for (std::size_t p = 0; p < c.marks.size(); ++p)
+    if (c.marks[p].Differs())
+      marked.push_back(PathAt(menu, p) + (c.marks[p].added ? " added" : "") +
+                       (c.marks[p].moved ? " moved" : "") +
+                       (c.marks[p].fields.empty() ? "" : " changed"));
+  EXPECT_EQ(marked, (std::vector<std::string>{"Softkeys/LSK: Radio changed",
+                                              "Menu Root/Message changed",
+                                              "Menu Root/Games/~1 (Weather) moved",
+                                              "Menu Root/Games/Radio added"}));
+  EXPECT_EQ(c.differing, 4);
+  ASSERT_EQ(c.missing.size(), 1u);
+  EXPECT_EQ(c.missing[0].path, "Menu Root/Tools");
+  EXPECT_EQ(c.missing[0].subitems, 3u);
+  EXPECT_EQ(c.missing[0].stockPosition, 19u);
+  EXPECT_FALSE(c.Same());
+
+  const std::size_t weather = 15;  // in the modded menu: Games [14], ~1, ~2, Radio [17]
+  ASSERT_EQ(PathAt(menu, weather), "Menu Root/Games/~1 (Weather)");
+  EXPECT_EQ(StockMarkLines(c.marks[weather]),
+            std::vector<std::string>{"Moved from Menu Root/WebAccess (place 2)"});
+  EXPECT_EQ(StockMarkLines(c.marks[10]),
+            std::vector<std::string>{
+                "attributes: Lockable (0x41) -> Lockable, Non-changeable (0x45)"});
+  EXPECT_EQ(StockMarkLines(c.marks[17]), std::vector<std::string>{"Not in the stock menu"});
+  EXPECT_TRUE(CompareWithStock(stock.Document(), stock.Document()).Same());
+}
+
+TEST(StockMenu, EachRevertIsOneStepAndUndoes) {
+  MenuEditor stock, menu;
+  OpenDemo(stock);
+  Modded(menu);
+  const auto modded = menu.Serialize().bytes;
+  std::vector<MenuChange> steps;
+  auto step = [&](const EditOutcome& out) {
+    ASSERT_TRUE(out) << out.refusal;
+    std::optional<MenuChange> change = menu.TakeChange();
+    ASSERT_TRUE(change);
+    steps.push_back(std::move(*change));
+  };
+  // The moved custom item goes back to WebAccess between Browser and Bookmarks, with its name.
+  step(menu.RevertToStock(menu.Tree().NodeAt(15), stock.Document()));
+  EXPECT_EQ(PathAt(menu, 13), "Menu Root/WebAccess/~1 (Weather)");
+  // The softkey takes its stock kind and values again; Message its attributes.
+  step(menu.RevertToStock(menu.Tree().NodeAt(1), stock.Document()));
+  step(menu.RevertToStock(menu.Tree().NodeAt(10), stock.Document()));
+  // Tools comes back whole, after Settings.
+  step(menu.PutBackFromStock(19, stock.Document()));
+  const StockComparison c = CompareWithStock(stock.Document(), menu.Document());
+  EXPECT_EQ(c.differing, 1);  // the Radio the modder added
+  EXPECT_TRUE(c.missing.empty());
+  EXPECT_EQ(PathAt(menu, 20), "Menu Root/Tools");
+  // Undone in turn, the steps give the modded menu back, byte for byte.
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) menu.Undo(*it);
+  EXPECT_EQ(menu.Serialize().bytes, modded);
+  for (const MenuChange& change : steps) menu.Redo(change);
+  EXPECT_EQ(CompareWithStock(stock.Document(), menu.Document()).differing, 1);
+
+  // The whole menu: the stock menu's bytes, and one undo back.
+  MenuEditor whole;
+  Modded(whole);
+  whole.RevertMenuToStock(stock.Document());
+  EXPECT_EQ(whole.Serialize().bytes, stock.Serialize().bytes);
+  const std::optional<MenuChange> change = whole.TakeChange();
+  ASSERT_TRUE(change);
+  whole.Undo(*change);
+  EXPECT_EQ(whole.Serialize().bytes, modded);
+}
+
+TEST(StockMenu, RefusesWhatCannotGoBack) {
+  MenuEditor stock, menu;
+  OpenDemo(stock);
+  Modded(menu);
+  const MenuDocument& s = stock.Document();
+  struct Case {
+    const char* what;
+    Verdict verdict;
+    const char* reason;
+  } cases[] = {
+      {"Menu Root", menu.CanRevertToStock(menu.Tree().MenuRoot(), s),
+       "\"Softkeys\" and \"Menu Root\" go back to stock with the whole menu"},
+      {"an added item", menu.CanRevertToStock(menu.Tree().NodeAt(17), s),
+       "The stock menu does not have this item"},
+      {"no item", menu.CanRevertToStock(nullptr, s), "No item is selected"},
+      {"an item the menu has", menu.CanPutBackFromStock(9, s),
+       "The menu has this item of the stock menu"},
+      {"an item of a missing folder", menu.CanPutBackFromStock(20, s),
+       "The stock folder of this item is not in the menu"},
+      {"a softkey", menu.CanPutBackFromStock(1, s), "The menu has this item of the stock menu"},
+      {"past the end", menu.CanPutBackFromStock(999, s),
+       "The menu has this item of the stock menu"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.verdict) << c.what;
+    EXPECT_EQ(c.verdict.Reason(), c.reason) << c.what;
+  }
+  menu.TakeChange();
+  const auto before = menu.Serialize().bytes;
+  EXPECT_FALSE(menu.RevertToStock(menu.Tree().NodeAt(17), s));
+  EXPECT_FALSE(menu.PutBackFromStock(20, s));
+  EXPECT_EQ(menu.Serialize().bytes, before);
+  EXPECT_FALSE(menu.TakeChange());
+}
+
+// Random edits of the demo, then back to stock one item at a time: what the stock menu lacks
+// deleted, every other differing item reverted, every missing one put back. That ends at the
+// stock menu, and undoing it all ends at the edited menu.
+TEST(StockMenu, GoingBackItemByItemEndsAtTheStockMenu) {
+  std::mt19937 rng(2026'12'14);
+  auto pick = [&](std::size_t n) { return std::size_t(rng() % n); };
+  MenuEditor stock;
+  OpenDemo(stock);
+  const MenuDocument& s = stock.Document();
+  for (int round = 0; round < 200; ++round) {
+    MenuEditor e;
+    OpenDemo(e);
+    for (int edit = 0; edit < 10; ++edit) {
+      const MenuNode* at = e.Tree().NodeAt(pick(e.Tree().Count()));
+      const MenuNode* other = e.Tree().NodeAt(pick(e.Tree().Count()));
+      switch (pick(6)) {
+        case 0:
+          e.Add(at, AddPlacement(pick(4)), int(pick(e.Document().Kinds.KnownKindCount)));
+          break;
+        case 1:
+          e.Delete(at);
+          break;
+        case 2:
+          e.DropNode(at, other);
+          break;
+        case 3:
+          e.MoveDown(at);
+          break;
+        case 4:
+          e.Replace(at, int(pick(e.Document().Kinds.KnownKindCount)));
+          break;
+        default:
+          if (e.CanModify(at)) SetAttributes(e, at, std::uint8_t(rng()));
+          break;
+      }
+    }
+    e.TakeChange();
+    const auto edited = e.Serialize().bytes;
+    std::vector<MenuChange> steps;
+    auto keep = [&] {
+      if (auto change = e.TakeChange()) steps.push_back(std::move(*change));
+    };
+    for (int turn = 0; turn < 300; ++turn) {
+      const StockComparison c = CompareWithStock(s, e.Document());
+      if (c.Same()) break;
+      bool acted = false;
+      // What is gone first (a folder before what was in it), then the items that differ.
+      for (const MissingStockItem& m : c.missing) {
+        if (!e.CanPutBackFromStock(m.stockPosition, s)) continue;
+        ASSERT_TRUE(e.PutBackFromStock(m.stockPosition, s)) << round;
+        acted = true;
+        break;
+      }
+      // What the stock menu lacks goes first: a folder's type follows its subitems.
+      for (std::size_t p = 0; !acted && p < c.marks.size(); ++p) {
+        const MenuNode* node = e.Tree().NodeAt(p);
+        if (c.marks[p].added && !c.marks[e.Tree().PositionOf(node->Parent)].added)
+          acted = bool(e.Delete(node));
+      }
+      for (std::size_t p = 0; !acted && p < c.marks.size(); ++p) {
+        const MenuNode* node = e.Tree().NodeAt(p);
+        if (!c.marks[p].Differs() || c.marks[p].added || !e.CanRevertToStock(node, s)) continue;
+        const EditOutcome out = e.RevertToStock(node, s);
+        ASSERT_TRUE(out) << out.refusal;
+        // A revert that changes nothing (a folder's type, while it has subitems) is no step.
+        if (auto change = e.TakeChange()) {
+          steps.push_back(std::move(*change));
+          acted = true;
+        }
+      }
+      ASSERT_TRUE(acted) << "round " << round << ": nothing can go back";
+      keep();
+    }
+    const StockComparison end = CompareWithStock(s, e.Document());
+    std::string left;
+    for (std::size_t p = 0; p < end.marks.size(); ++p)
+      if (end.marks[p].Differs()) left += " " + PathAt(e, p);
+    EXPECT_TRUE(end.Same()) << "round " << round << ": still differ:" << left << "; "
+                            << end.missing.size() << " missing";
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) e.Undo(*it);
+    EXPECT_EQ(e.Serialize().bytes, edited) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace trellune
