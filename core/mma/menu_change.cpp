@@ -9,8 +9,8 @@ std::size_t Subtree::Count() const {
 }
 
 bool MenuChange::Empty() const {
-  return !Inserted && !Removed && !Moved && !MenuBefore && !MenuAfter && ItemsBefore.empty() && ItemsAfter.empty() &&
-         OptionsBefore == OptionsAfter && !ProfileBefore && !ProfileAfter &&
+  return !Inserted && !Removed && !Moved && !MenuBefore && !MenuAfter && ItemsBefore.empty() &&
+         ItemsAfter.empty() && OptionsBefore == OptionsAfter && !ProfileBefore && !ProfileAfter &&
          CountersBefore == CountersAfter;
 }
 

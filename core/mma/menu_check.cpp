@@ -57,8 +57,8 @@ std::vector<MenuProblem> CheckMenu(const MenuDocument& doc, const MenuCheckConte
       // One pass over the pattern: a name holding "%2" stays as it is.
       std::string text;
       for (const char* c = pattern; *c; ++c) {
-        const std::size_t n = c[0] == '%' && c[1] >= '1' && c[1] <= '9' ? std::size_t(c[1] - '1')
-                                                                        : args.size();
+        const std::size_t n =
+            c[0] == '%' && c[1] >= '1' && c[1] <= '9' ? std::size_t(c[1] - '1') : args.size();
         if (n < args.size()) {
           text += args[n];
           ++c;
@@ -93,8 +93,7 @@ std::vector<MenuProblem> CheckMenu(const MenuDocument& doc, const MenuCheckConte
            {ItemPicture(doc, node, {2}), ItemPicture(doc, node, {3}), ItemPicture(doc, node, {4})})
         if (picture && std::find(context.phonePictures->begin(), context.phonePictures->end(),
                                  *picture) == context.phonePictures->end())
-          report(MenuProblem::Severity::Warning, "the picture %1 is not on the phone",
-                 {*picture});
+          report(MenuProblem::Severity::Warning, "the picture %1 is not on the phone", {*picture});
     if (node.Parent == tree.SoftkeyContainer() && !custom) {
       const auto [first, inserted] = softkeyItems.emplace(kind, &node);
       if (!inserted)

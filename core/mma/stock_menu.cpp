@@ -41,8 +41,8 @@ std::vector<std::string> StockMarkLines(const StockMark& mark) {
   std::vector<std::string> lines;
   if (mark.added) lines.emplace_back("Not in the stock menu");
   if (mark.moved)
-    lines.push_back("Moved from " + mark.fromFolder + " (place " +
-                    std::to_string(mark.fromPlace) + ")");
+    lines.push_back("Moved from " + mark.fromFolder + " (place " + std::to_string(mark.fromPlace) +
+                    ")");
   for (const FieldChange& f : mark.fields)
     lines.push_back(f.field + ": " + f.before + " -> " + f.after);
   return lines;

@@ -32,10 +32,10 @@ struct MissingStockItem {
 };
 
 struct StockComparison {
-  std::vector<StockMark> marks;  // by pre-order position in the menu
+  std::vector<StockMark> marks;           // by pre-order position in the menu
   std::vector<MissingStockItem> missing;  // in the stock menu's order
-  MenuPairing pairing;           // which stock item is which item of the menu
-  int differing = 0;             // items of the menu that differ
+  MenuPairing pairing;                    // which stock item is which item of the menu
+  int differing = 0;                      // items of the menu that differ
   bool Same() const { return differing == 0 && missing.empty(); }
 };
 

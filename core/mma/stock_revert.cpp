@@ -15,7 +15,8 @@ namespace trellune {
 namespace {
 
 const char* const kNoItem = "No item is selected";
-const char* const kFixedNodes = "\"Softkeys\" and \"Menu Root\" go back to stock with the whole menu";
+const char* const kFixedNodes =
+    "\"Softkeys\" and \"Menu Root\" go back to stock with the whole menu";
 const char* const kNotInStock = "The stock menu does not have this item";
 const char* const kNotMissing = "The menu has this item of the stock menu";
 const char* const kFolderGone = "The stock folder of this item is not in the menu";
@@ -79,7 +80,8 @@ Verdict MenuEditor::CanRevertToStock(const MenuNode* at, const MenuDocument& sto
   const auto original = pairing.inA[PositionOf(node)];
   if (!original) return Verdict::Refuse(kNotInStock);
   const MenuNode* stockFolder = stock.Tree.NodeAt(*original)->Parent;
-  if (const auto folder = stockFolder ? pairing.inB[stock.Tree.PositionOf(stockFolder)] : std::nullopt;
+  if (const auto folder =
+          stockFolder ? pairing.inB[stock.Tree.PositionOf(stockFolder)] : std::nullopt;
       folder && doc_.Tree.IsInSubtree(doc_.Tree.NodeAt(*folder), node))
     return Verdict::Refuse(kFolderBelow);
   return Verdict::Allow();
@@ -99,7 +101,7 @@ EditOutcome MenuEditor::RevertToStock(const MenuNode* at, const MenuDocument& st
   if (mark.moved) {
     const StockPlace place = PlaceOf(original, stock, doc_, comparison.pairing, node);
     MenuNode* target = Find(place.at);
-    MenuNode* folder = !target                                        ? nullptr
+    MenuNode* folder = !target                                          ? nullptr
                        : place.placement == PastePlacement::LastSubitem ? target
                                                                         : target->Parent;
     if (folder) {
@@ -107,8 +109,8 @@ EditOutcome MenuEditor::RevertToStock(const MenuNode* at, const MenuDocument& st
                               : place.placement == PastePlacement::After
                                   ? doc_.Tree.IndexOf(target) + 1
                                   : doc_.Tree.IndexOf(target);
-      const bool inPlace = folder == node->Parent && (row == doc_.Tree.IndexOf(node) ||
-                                                      row == doc_.Tree.IndexOf(node) + 1);
+      const bool inPlace = folder == node->Parent &&
+                           (row == doc_.Tree.IndexOf(node) || row == doc_.Tree.IndexOf(node) + 1);
       // A folder that had lost all its items is one again, as Paste makes it.
       const bool becomesFolder = folder->Children.empty() && folder != doc_.Tree.MenuRoot();
       const std::size_t folderBefore = PositionOf(folder);
@@ -137,10 +139,10 @@ EditOutcome MenuEditor::RevertToStock(const MenuNode* at, const MenuDocument& st
   const bool main = node->Parent != doc_.Tree.SoftkeyContainer();
   // The type follows the item's subitems, which stay.
   if (main)
-    next.Item.ItemType = node->Children.empty() ? (next.Item.ItemType == item_type::kFolder
-                                                       ? item_type::kItem
-                                                       : next.Item.ItemType)
-                                                : item_type::kFolder;
+    next.Item.ItemType =
+        node->Children.empty()
+            ? (next.Item.ItemType == item_type::kFolder ? item_type::kItem : next.Item.ItemType)
+            : item_type::kFolder;
   const bool hadBlock = node->Item.HasData && doc_.ItemData[node->Item.Id];
   PutValues(*node, next);
   if (main && !node->Children.empty()) MakeFolder(doc_, *node);

@@ -60,10 +60,9 @@ TEST(StockMenu, MarksWhatDiffersAndListsWhatIsGone) {
       marked.push_back(PathAt(menu, p) + (c.marks[p].added ? " added" : "") +
                        (c.marks[p].moved ? " moved" : "") +
                        (c.marks[p].fields.empty() ? "" : " changed"));
-  EXPECT_EQ(marked, (std::vector<std::string>{"Softkeys/LSK: Radio changed",
-                                              "Menu Root/Message changed",
-                                              "Menu Root/Games/~1 (Weather) moved",
-                                              "Menu Root/Games/Radio added"}));
+  EXPECT_EQ(marked, (std::vector<std::string>{
+                        "Softkeys/LSK: Radio changed", "Menu Root/Message changed",
+                        "Menu Root/Games/~1 (Weather) moved", "Menu Root/Games/Radio added"}));
   EXPECT_EQ(c.differing, 4);
   ASSERT_EQ(c.missing.size(), 1u);
   EXPECT_EQ(c.missing[0].path, "Menu Root/Tools");
@@ -75,9 +74,9 @@ TEST(StockMenu, MarksWhatDiffersAndListsWhatIsGone) {
   ASSERT_EQ(PathAt(menu, weather), "Menu Root/Games/~1 (Weather)");
   EXPECT_EQ(StockMarkLines(c.marks[weather]),
             std::vector<std::string>{"Moved from Menu Root/WebAccess (place 2)"});
-  EXPECT_EQ(StockMarkLines(c.marks[10]),
-            std::vector<std::string>{
-                "attributes: Lockable (0x41) -> Lockable, Non-changeable (0x45)"});
+  EXPECT_EQ(
+      StockMarkLines(c.marks[10]),
+      std::vector<std::string>{"attributes: Lockable (0x41) -> Lockable, Non-changeable (0x45)"});
   EXPECT_EQ(StockMarkLines(c.marks[17]), std::vector<std::string>{"Not in the stock menu"});
   EXPECT_TRUE(CompareWithStock(stock.Document(), stock.Document()).Same());
 }
