@@ -756,6 +756,7 @@ TEST_F(CliPhone, ReplayedTracesAndCaptures) {
     Result pull = replay(trace, "pull " + Path("work").string());
     EXPECT_EQ(pull.code, 0) << trace << pull.err;
     EXPECT_EQ(Slurp(Path("work") / "mma_temp"), Slurp(demoPhone + "system/mma_ucp")) << trace;
+    EXPECT_EQ(Slurp(Path("work") / "mma_dcp"), Slurp(demoPhone + "system/mma_dcp")) << trace;
     EXPECT_EQ(Slurp(Path("work") / "j2mest_temp"), Slurp(demoPhone + "kjava/J2MEST")) << trace;
   }
   Result push = replay("push.trace", "push " + traces + "pushed_mma_ucp");
