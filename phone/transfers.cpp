@@ -8,27 +8,22 @@
 namespace trellune::phone {
 namespace fs = std::filesystem;
 
-namespace {
-
-// Writes a local copy through a temporary file renamed over it, so a copy that cannot be
-// written whole (a full disk) leaves the earlier one as it was; empty on success, else the
-// system's reason ("No space left on device").
-std::string WriteLocal(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+std::string WriteLocalCopy(const fs::path& path, std::span<const std::uint8_t> bytes) {
   try {
-    WriteFileAtomically(path, {data, size});
+    WriteFileAtomically(path, bytes);
   } catch (const FileError& e) {
     return e.Reason().empty() ? std::string(e.what()) : e.Reason();
   }
   return {};
 }
 
-// Removes a stale local copy. Only files and links: a copy path that names a
-// device or a folder is never removed.
-void RemoveCopy(const fs::path& path) {
+void RemoveLocalCopy(const fs::path& path) {
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path, ec);
   if (!ec && (fs::is_regular_file(st) || fs::is_symlink(st))) fs::remove(path, ec);
 }
+
+namespace {
 
 // A list that ended before the count its phone announced (some phones announce one file
 // more than they list) leaves empty entries at its end: they are no files.
@@ -154,7 +149,7 @@ PhoneFilesRead PhoneTransfers::ReadPhoneFiles(const fs::path& menuTempFile,
   PhoneFilesRead read;
   session_.PhoneFileList.clear();
   // A list left by an earlier phone must never pass for this phone's.
-  RemoveCopy(midletTempFile);
+  RemoveLocalCopy(midletTempFile);
 
   if (!(read.menu = ReadVolumes())) return read;
   if (!(read.menu = ListVolumeA(session_.PhoneFileList))) return read;
@@ -167,9 +162,16 @@ PhoneFilesRead PhoneTransfers::ReadPhoneFiles(const fs::path& menuTempFile,
   }
   std::size_t size = 0;
   if (!(read.menu = ReadListedFile(*menu, "mma_ucp", size))) return read;
-  if (const std::string why = WriteLocal(menuTempFile, buffer_.data(), size); !why.empty()) {
+  if (const std::string why = WriteLocalCopy(menuTempFile, {buffer_.data(), size}); !why.empty()) {
     read.menu = Fail("Cannot write the copy of mma_ucp to " + menuTempFile.string() + ": " + why);
     return read;
+  }
+
+  // The stock menu, when the phone has one. The menu is copied already and stays usable; a
+  // stock menu that cannot be read only goes without, and the MIDlet list is still read.
+  if (const P2kFileEntry* stock = FindEntry(session_.PhoneFileList, {kStockMenuPath})) {
+    if ((read.stockRead = ReadListedFile(*stock, "mma_dcp", size)))
+      read.stock.emplace(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(size));
   }
 
   // The installed-MIDlet list, at either of its two places; a phone without one has no list.
@@ -182,7 +184,8 @@ PhoneFilesRead PhoneTransfers::ReadPhoneFiles(const fs::path& menuTempFile,
   if (!(read.midlets = ReadListedFile(*j2mest, "J2MEST", size))) return read;
   progress_.Close();
   // The menu is copied already and stays usable; only the list is missing.
-  if (const std::string why = WriteLocal(midletTempFile, buffer_.data(), size); !why.empty()) {
+  if (const std::string why = WriteLocalCopy(midletTempFile, {buffer_.data(), size});
+      !why.empty()) {
     read.midlets =
         Fail("Cannot write the copy of J2MEST to " + midletTempFile.string() + ": " + why);
   }

@@ -172,9 +172,19 @@ int RunPull(const PhoneCommandArgs& args) {
   fs::create_directories(args.outDir, ec);
   const fs::path menu = fs::path(args.outDir) / "mma_temp";
   const fs::path midlets = fs::path(args.outDir) / "j2mest_temp";
+  const fs::path stock = fs::path(args.outDir) / "mma_dcp";
+  // A stock menu left by an earlier phone must never pass for this phone's.
+  RemoveLocalCopy(stock);
   const PhoneFilesRead read = s.phone.Transfers().ReadPhoneFiles(menu, midlets);
   if (!s.Done(read.menu)) return s.Finish(kFailure);
-  // Once the menu is copied, a failure with the MIDlet list is only a warning.
+  // Once the menu is copied, a failure with the stock menu or the MIDlet list is only a
+  // warning.
+  if (!read.stockRead) {
+    PrintWarning(std::cerr, read.stockRead.error);
+  } else if (read.stock) {
+    if (const std::string why = WriteLocalCopy(stock, *read.stock); !why.empty())
+      PrintWarning(std::cerr, "Cannot write the copy of mma_dcp to " + stock.string() + ": " + why);
+  }
   if (!read.midlets) PrintWarning(std::cerr, read.midlets.error);
   return s.Finish(kSuccess);
 }
@@ -285,7 +295,9 @@ void AddPhoneCommands(CLI::App& app, PhoneCommandArgs& args, int& exitCode) {
   info->add_flag("--json", args.json, "print {status, model, firmware, firmware-version}");
   info->callback([&] { exitCode = RunInfo(args); });
   CLI::App* pull = phone->add_subcommand(
-      "pull", "Copy the menu (and the MIDlet list) to OUTDIR/mma_temp (j2mest_temp)");
+      "pull",
+      "Copy the menu (and the stock menu, the MIDlet list) to OUTDIR/mma_temp (mma_dcp, "
+      "j2mest_temp)");
   AddPathArgument(pull, "OUTDIR", args.outDir, "working folder");
   pull->callback([&] { exitCode = RunPull(args); });
   CLI::App* push = phone->add_subcommand(

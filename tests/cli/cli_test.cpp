@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "core/menu_bytes.h"
@@ -712,6 +713,8 @@ TEST_F(CliPhone, UsbPhoneAsRealPhonesAnswer) {
     Result pull = Run(usb + "pull " + Path("work").string());
     EXPECT_EQ(pull.code, 0) << behaviour << pull.err;
     EXPECT_EQ(Slurp(Path("work") / "mma_temp"), Slurp(Demo("mma_ucp_36"))) << behaviour;
+    EXPECT_EQ(Slurp(Path("work") / "mma_dcp"), Slurp(phone / "fs/a/mobile/system/mma_dcp"))
+        << behaviour;
     Result push = Run(usb + "push " + edited);
     EXPECT_EQ(push.code, 0) << behaviour << push.err;
     EXPECT_EQ(Slurp(phone / "fs/a/mobile/system/mma_ucp"), Slurp(edited)) << behaviour;
@@ -753,6 +756,7 @@ TEST_F(CliPhone, ReplayedTracesAndCaptures) {
     Result pull = replay(trace, "pull " + Path("work").string());
     EXPECT_EQ(pull.code, 0) << trace << pull.err;
     EXPECT_EQ(Slurp(Path("work") / "mma_temp"), Slurp(demoPhone + "system/mma_ucp")) << trace;
+    EXPECT_EQ(Slurp(Path("work") / "mma_dcp"), Slurp(demoPhone + "system/mma_dcp")) << trace;
     EXPECT_EQ(Slurp(Path("work") / "j2mest_temp"), Slurp(demoPhone + "kjava/J2MEST")) << trace;
   }
   Result push = replay("push.trace", "push " + traces + "pushed_mma_ucp");
@@ -848,6 +852,59 @@ TEST_F(CliPhone, JsonOutputs) {
   EXPECT_EQ(p["warnings"],
             nlohmann::json({Path("Odd.prf").string() +
                             ": C698p fix can be either 1 (ON) or 0 (OFF - assumed)"}));
+}
+
+// The phone's stock menu is copied to OUTDIR/mma_dcp as the phone holds it; from a phone
+// without one there is none, not even the one an earlier pull left. One that cannot be read
+// or written is a warning: the menu and the MIDlet list are copied all the same.
+TEST_F(CliPhone, PullCopiesTheStockMenu) {
+  const fs::path onPhone = phone_ / "fs/a/mobile/system/mma_dcp";
+  const std::string stock = Slurp(onPhone);
+  ASSERT_FALSE(stock.empty());
+  ASSERT_NE(stock, Slurp(phone_ / "fs/a/mobile/system/mma_ucp"));
+  const fs::path work = Path("work");
+  const fs::path copy = work / "mma_dcp";
+  struct Case {
+    const char* what;
+    std::optional<std::string> stock;  // the phone's mma_dcp
+    std::string err;
+    std::optional<std::string> copied;  // OUTDIR/mma_dcp after the pull
+  } cases[] = {
+      {"the demo phone's stock menu", stock, "", stock},
+      {"no stock menu", std::nullopt, "", std::nullopt},
+      {"a stock menu too large to read", std::string(70000, 's'),
+       "warning: mma_dcp on the phone is 70000 bytes long; a transfer carries at most 65,535 "
+       "bytes\n",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    if (c.stock)
+      Spit(onPhone, *c.stock);
+    else
+      fs::remove(onPhone);
+    fs::create_directories(work);
+    Spit(copy, std::string("an earlier phone's stock menu"));
+    Result r = Phone("pull " + work.string());
+    EXPECT_EQ(r.code, 0) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(Slurp(work / "mma_temp"), Slurp(phone_ / "fs/a/mobile/system/mma_ucp")) << c.what;
+    EXPECT_EQ(Slurp(work / "j2mest_temp"), Slurp(phone_ / "fs/a/mobile/kjava/J2MEST")) << c.what;
+    EXPECT_EQ(fs::exists(copy), c.copied.has_value()) << c.what;
+    if (c.copied) {
+      EXPECT_EQ(Slurp(copy), *c.copied) << c.what;
+    }
+  }
+
+  // A folder where the copy goes is not removed: the copy cannot be written, and says so.
+  Spit(onPhone, stock);
+  fs::remove(copy);
+  fs::create_directories(copy);
+  Result r = Phone("pull " + work.string());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err,
+            "warning: Cannot write the copy of mma_dcp to " + copy.string() + ": Is a directory\n");
+  EXPECT_TRUE(fs::is_directory(copy));
+  EXPECT_EQ(Slurp(work / "mma_temp"), Slurp(phone_ / "fs/a/mobile/system/mma_ucp"));
 }
 
 TEST_F(CliPhone, PullPushRestartAndPictures) {

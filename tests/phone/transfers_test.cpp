@@ -37,12 +37,15 @@ class Faulty : public VirtualPhone {
     changed[0] ^= 0xFF;
     return VirtualPhone::File_Write(changed.data(), size);
   }
+  std::string failReadOf;  // File_Read of this path fails
   int File_Create(const char* path, std::uint32_t a) override {
     if (path == failOpenOf) return kFailure;
+    open = path;
     return VirtualPhone::File_Create(path, a);
   }
   int File_Read(std::uint8_t* b, int size, int left) override {
     attemptsLeft.push_back(left);
+    if (open == failReadOf) return kFailure;
     const int got = VirtualPhone::File_Read(b, size, left);
     if (got == kFailure) return got;
     if (shortBy < 0) std::fill_n(b + got, -shortBy, std::uint8_t('+'));
@@ -54,6 +57,7 @@ class Faulty : public VirtualPhone {
     return r;
   }
   std::vector<int> attemptsLeft;
+  std::string open;  // the path opened last
 };
 
 struct Harness {
@@ -106,6 +110,67 @@ TEST(ReadPhoneFiles, CopiesTheMenuAndTheMidletList) {
                 "Retrieving file list from /a/ 67%", "Retrieving file list from /a/ 100%",
                 "Reading mma_ucp", "Reading J2MEST", "close"}));
   EXPECT_EQ(h.api.attemptsLeft, (std::vector<int>{9, 9}));  // one open attempt used for each
+}
+
+// The stock menu beside the menu is read into memory after the menu is copied and before the
+// MIDlet list. A phone without one reads as before; one that cannot be read is only a
+// warning: the menu copy and the MIDlet list are there, and the progress window is closed.
+TEST(ReadPhoneFiles, ReadsTheStockMenuWhenThePhoneHasOne) {
+  const std::vector<std::string> allThree = {"Reading mma_ucp", "Reading mma_dcp",
+                                             "Reading J2MEST"};
+  const std::vector<std::string> noStock = {"Reading mma_ucp", "Reading J2MEST"};
+  struct Case {
+    const char* what;
+    std::function<void(const PhoneFolder&, Faulty&)> setup;
+    std::optional<std::vector<std::uint8_t>> stock;
+    std::string error;
+    std::vector<std::string> reads;  // the captions of the reads, in order
+  } cases[] = {
+      {"a stock menu",
+       [](const PhoneFolder& f, Faulty&) { f.File(kStockMenuPath, Bytes("stock menu")); },
+       Bytes("stock menu"), "", allThree},
+      {"an empty stock menu", [](const PhoneFolder& f, Faulty&) { f.File(kStockMenuPath, {}); },
+       std::vector<std::uint8_t>{}, "", allThree},
+      {"no stock menu", nullptr, std::nullopt, "", noStock},
+      {"a stock menu that does not open",
+       [](const PhoneFolder& f, Faulty& api) {
+         f.File(kStockMenuPath, Bytes("stock menu"));
+         api.failOpenOf = kStockMenuPath;
+       },
+       std::nullopt, "Error opening mma_dcp", noStock},
+      {"a stock menu that cannot be read",
+       [](const PhoneFolder& f, Faulty& api) {
+         f.File(kStockMenuPath, Bytes("stock menu"));
+         api.failReadOf = kStockMenuPath;
+       },
+       std::nullopt, "Error reading mma_dcp", allThree},
+      {"a stock menu too large for a transfer",
+       [](const PhoneFolder& f, Faulty&) {
+         f.File(kStockMenuPath, std::vector<std::uint8_t>(70000, 1));
+       },
+       std::nullopt,
+       "mma_dcp on the phone is 70000 bytes long; a transfer carries at most 65,535 bytes",
+       noStock},
+  };
+  for (const Case& c : cases) {
+    PhoneFolder folder("xfer_stock");
+    Harness h(folder);
+    if (c.setup) c.setup(folder, h.api);
+    const PhoneFilesRead read =
+        h.transfers.ReadPhoneFiles(h.work / "mma_temp", h.work / "j2mest_temp");
+    EXPECT_TRUE(read.menu) << c.what << ": " << read.menu.error;
+    EXPECT_EQ(ReadFile(h.work / "mma_temp"), Bytes("menu bytes")) << c.what;
+    EXPECT_TRUE(read.midlets) << c.what << ": " << read.midlets.error;
+    EXPECT_EQ(ReadFile(h.work / "j2mest_temp"), Bytes("midlets")) << c.what;
+    EXPECT_EQ(read.stock, c.stock) << c.what;
+    EXPECT_EQ(read.stockRead.error, c.error) << c.what;
+    EXPECT_FALSE(read.stockRead.phoneGone) << c.what;
+    std::vector<std::string> reads;
+    for (const std::string& e : h.progress.events)
+      if (e.starts_with("Reading ")) reads.push_back(e);
+    EXPECT_EQ(reads, c.reads) << c.what;
+    EXPECT_FALSE(h.progress.shown) << c.what;
+  }
 }
 
 TEST(ReadPhoneFiles, J2mestInTheInstalledFolderAndStaleCopies) {

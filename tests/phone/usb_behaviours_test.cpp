@@ -41,6 +41,7 @@ struct FileCommand {
 
 // A phone whose menu (2,500 bytes) ends inside a 1 KiB piece and whose J2MEST (2,048) ends
 // where a piece ends, with an empty picture; on the USB backend over the simulated device.
+// The pulls give it a stock menu (1,100 bytes) too.
 class UsbBehaviours : public testing::TestWithParam<NamedBehaviour> {
  protected:
   void SetUp() override {
@@ -76,6 +77,7 @@ class UsbBehaviours : public testing::TestWithParam<NamedBehaviour> {
   PhoneFolder folder_{"usb_behaviour"};
   const std::vector<std::uint8_t> menu_ = Counting(2500);
   const std::vector<std::uint8_t> midlets_ = Counting(2048, 7);
+  const std::vector<std::uint8_t> stock_ = Counting(1100, 3);
   NoSleep sleeper_;
   test::RecordingProgress progress_;
   SimulatedPhoneDevice* device_ = nullptr;
@@ -86,10 +88,13 @@ class UsbBehaviours : public testing::TestWithParam<NamedBehaviour> {
 };
 
 TEST_P(UsbBehaviours, PullPushPicturesAndRestartWork) {
+  folder_.File(kStockMenuPath, stock_);
   const PhoneFilesRead read = transfers_->ReadPhoneFiles(work_ / "mma_temp", work_ / "j2mest_temp");
   ASSERT_TRUE(read.menu) << read.menu.error;
+  ASSERT_TRUE(read.stockRead) << read.stockRead.error;
   ASSERT_TRUE(read.midlets) << read.midlets.error;
   EXPECT_EQ(ReadFile(work_ / "mma_temp"), menu_);
+  EXPECT_EQ(read.stock, stock_);
   EXPECT_EQ(ReadFile(work_ / "j2mest_temp"), midlets_);
   EXPECT_FALSE(device_->HoldsOpenFile());
 
@@ -122,7 +127,8 @@ TEST_P(UsbBehaviours, PullPushPicturesAndRestartWork) {
 // terminator, a read asks for exactly what is left (never at the end), and every open is
 // closed before the next.
 TEST_P(UsbBehaviours, TheWireCarriesWhatPhonesExpect) {
-  ASSERT_TRUE(transfers_->ReadPhoneFiles(work_ / "mma_temp", work_ / "j2mest_temp").menu);
+  folder_.File(kStockMenuPath, stock_);
+  ASSERT_TRUE(transfers_->ReadPhoneFiles(work_ / "mma_temp", work_ / "j2mest_temp").stock);
   test::WriteFile(work_ / "edited", menu_);
   ASSERT_EQ(UploadMenu(*transfers_, work_ / "edited", menu_, work_ / "backups").result,
             MenuUpload::Sent);
@@ -130,6 +136,7 @@ TEST_P(UsbBehaviours, TheWireCarriesWhatPhonesExpect) {
 
   const std::map<std::string, std::size_t> sizes = {{kMenuPath, menu_.size()},
                                                     {kJ2mestPaths[0], midlets_.size()},
+                                                    {kStockMenuPath, stock_.size()},
                                                     {"/a/mobile/picture/empty.gif", 0}};
   std::optional<std::string> open;  // the open file
   std::size_t left = 0;             // what it still holds
@@ -192,10 +199,10 @@ TEST_P(UsbBehaviours, TheWireCarriesWhatPhonesExpect) {
   }
   EXPECT_FALSE(open) << *open << " was left open";
   // The pull's list, the push's backup and its read-back; the menu read three times, the
-  // J2MEST once, the empty picture never.
+  // J2MEST and the stock menu once, the empty picture never.
   EXPECT_EQ(counts, 3);
-  EXPECT_GE(opens, 5);
-  EXPECT_EQ(reads, 3 * 3 + 2);
+  EXPECT_GE(opens, 6);
+  EXPECT_EQ(reads, 3 * 3 + 2 + 2);
 }
 
 // A read, write or seek that fails closes the file; an open the phone refuses is tried once

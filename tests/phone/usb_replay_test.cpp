@@ -179,8 +179,10 @@ TEST(UsbReplay, RecordedPullsGiveThePhonesFiles) {
     const PhoneFilesRead read =
         r.transfers->ReadPhoneFiles(work / "mma_temp", work / "j2mest_temp");
     ASSERT_TRUE(read.menu) << read.menu.error << "\n" << r.replay->Problem();
+    ASSERT_TRUE(read.stockRead) << read.stockRead.error;
     ASSERT_TRUE(read.midlets) << read.midlets.error;
     EXPECT_EQ(ReadFile(work / "mma_temp"), ReadFile(kPhoneFiles / "a/mobile/system/mma_ucp"));
+    EXPECT_EQ(read.stock, ReadFile(kPhoneFiles / "a/mobile/system/mma_dcp"));
     EXPECT_EQ(ReadFile(work / "j2mest_temp"), ReadFile(kPhoneFiles / "a/mobile/kjava/J2MEST"));
     EXPECT_EQ(r.replay->Problem(), "");
     EXPECT_EQ(std::count(r.sleeper.pauses.begin(), r.sleeper.pauses.end(), kReplyPollPauseMs), 0);
