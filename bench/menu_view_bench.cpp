@@ -9,6 +9,8 @@
 //   the model's pixels, with the item's submenu as a list; the goal here is 2 ms.
 // - BM_CheckAfterEdit: one edit and the whole menu checked again (kinds, titles measured
 //   against the V3x's screen, custom titles, softkeys), as the check dock does; goal 2 ms.
+// - BM_StockMarksAfterEdit: one edit and the whole menu compared again with its stock menu
+//   (the menu as it was before the edits), as the tree's marks and the check dock do; goal 2 ms.
 // The goal for each other is one frame, 16 ms.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include "document/open_menu.h"
 #include "full_menu.h"
 #include "mma/menu_check.h"
+#include "mma/stock_menu.h"
 #include "preview/phone_preview.h"
 #include "tree/menu_tree_model.h"
 #include "tree/menu_tree_view.h"
@@ -130,11 +133,29 @@ void BM_CheckAfterEdit(benchmark::State& state) {
   state.counters["problems"] = double(problems);
 }
 
+void BM_StockMarksAfterEdit(benchmark::State& state) {
+  Window w;
+  MenuEditor& editor = w.menu.Editor();
+  const MenuDocument stock = editor.Document();
+  const MenuNode* item = editor.Tree().MenuRoot()->Children.front()->Children[4].get();
+  int i = 0;
+  int differing = 0;
+  for (auto _ : state) {
+    editor.ApplyItemProperties(item, bench::FullMenuProperties(item, ++i));
+    editor.TakeChange();
+    differing = CompareWithStock(stock, editor.Document()).differing;
+    benchmark::DoNotOptimize(differing);
+  }
+  state.counters["differing"] = double(differing);
+  state.counters["items"] = double(editor.Tree().Count());
+}
+
 BENCHMARK(BM_TreeFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeFirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewAfterEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhoneScreenAfterEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAfterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockMarksAfterEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,12 +4,48 @@
   <context>
     <name>Trellune</name>
     <message>
+      <source>Menu Root</source>
+      <translation>Корень меню</translation>
+    </message>
+    <message>
+      <source>Softkeys</source>
+      <translation>Софт-клавиши</translation>
+    </message>
+    <message>
       <source>Check</source>
       <translation>Проверка</translation>
     </message>
     <message>
       <source>Problems of the menu</source>
       <translation>Проблемы меню</translation>
+    </message>
+    <message>
+      <source>Stock items the menu no longer has</source>
+      <translation>Пункты заводского меню, которых в меню больше нет</translation>
+    </message>
+    <message>
+      <source>&amp;Put back</source>
+      <translation>&amp;Вернуть в меню</translation>
+    </message>
+    <message>
+      <source>Put the chosen stock item back in the menu, where the stock menu has it</source>
+      <translation>Вернуть выбранный пункт заводского меню туда, где он стоит в заводском меню</translation>
+    </message>
+    <message>
+      <source>As the stock menu (%1) has it.</source>
+      <translation>Как в заводском меню (%1).</translation>
+    </message>
+    <message>
+      <source>Beside the stock menu (%1): %2 items differ, %3 of its items are gone.</source>
+      <translation>По сравнению с заводским меню (%1): отличаются пунктов — %2, его пунктов нет — %3.</translation>
+    </message>
+    <message>
+      <source> (with 1 subitem)</source>
+      <translation> (с 1 подпунктом)</translation>
+    </message>
+    <message>
+      <source> (with %1 subitems)</source>
+      <translation> (с подпунктами: %1)</translation>
     </message>
     <message>
       <source>No problems: the menu can be written.</source>
@@ -126,14 +162,6 @@
       <translation>Этот пункт не может иметь подпунктов</translation>
     </message>
     <message>
-      <source>Softkeys</source>
-      <translation>Софт-клавиши</translation>
-    </message>
-    <message>
-      <source>Menu Root</source>
-      <translation>Корень меню</translation>
-    </message>
-    <message>
       <source>Phone: None </source>
       <translation>Телефон: нет </translation>
     </message>
@@ -234,6 +262,18 @@
       <translation>Чтение J2MEST</translation>
     </message>
     <message>
+      <source>Reading mma_dcp</source>
+      <translation>Чтение mma_dcp</translation>
+    </message>
+    <message>
+      <source>Error opening mma_dcp</source>
+      <translation>Ошибка открытия mma_dcp</translation>
+    </message>
+    <message>
+      <source>Error reading mma_dcp</source>
+      <translation>Ошибка чтения mma_dcp</translation>
+    </message>
+    <message>
       <source>Item summary:</source>
       <translation>Сводка по пункту:</translation>
     </message>
@@ -280,6 +320,46 @@
     <message>
       <source>Unsupported Data</source>
       <translation>Неподдерживаемые данные</translation>
+    </message>
+    <message>
+      <source>the kind %1 is not in the profile %2; the menu cannot be written until it is replaced or deleted</source>
+      <translation>вида %1 нет в профиле %2; меню нельзя записать, пока пункт не заменён или не удалён</translation>
+    </message>
+    <message>
+      <source>a custom item without a title: the phone shows no name for it</source>
+      <translation>свой пункт без названия: телефон не покажет для него имени</translation>
+    </message>
+    <message>
+      <source>the title "%1" is longer than the %2 shows (about %3 of %4 pixels)</source>
+      <translation>название «%1» длиннее, чем показывает %2 (около %3 из %4 пикселей)</translation>
+    </message>
+    <message>
+      <source>the picture %1 is not on the phone</source>
+      <translation>картинки %1 нет в телефоне</translation>
+    </message>
+    <message>
+      <source>the same item (%1) as %2</source>
+      <translation>тот же пункт (%1), что и %2</translation>
+    </message>
+    <message>
+      <source>"Softkeys" and "Menu Root" go back to stock with the whole menu</source>
+      <translation>«Софт-клавиши» и «Корень меню» возвращаются к заводским только вместе со всем меню</translation>
+    </message>
+    <message>
+      <source>The stock menu does not have this item</source>
+      <translation>В заводском меню этого пункта нет</translation>
+    </message>
+    <message>
+      <source>The menu has this item of the stock menu</source>
+      <translation>Этот пункт заводского меню в меню есть</translation>
+    </message>
+    <message>
+      <source>The stock folder of this item is not in the menu</source>
+      <translation>Папки, в которой этот пункт стоит в заводском меню, в меню нет</translation>
+    </message>
+    <message>
+      <source>The stock folder of this item is one of its subitems now: revert that folder first</source>
+      <translation>Заводская папка этого пункта теперь его подпункт: сначала верните эту папку</translation>
     </message>
     <message>
       <source>Open &amp;Recent</source>
@@ -458,6 +538,14 @@
       <translation>Показать открытое меню рядом с одной из резервных копий меню телефона</translation>
     </message>
     <message>
+      <source>The &amp;stock menu</source>
+      <translation>&amp;Заводским меню</translation>
+    </message>
+    <message>
+      <source>Show the open menu beside the menu the phone came with</source>
+      <translation>Показать открытое меню рядом с меню, с которым пришёл телефон</translation>
+    </message>
+    <message>
       <source>Restore phone &amp;backup...</source>
       <translation>Восстановить &amp;резервную копию...</translation>
     </message>
@@ -480,6 +568,10 @@
     <message>
       <source>Compare</source>
       <translation>Сравнить</translation>
+    </message>
+    <message>
+      <source>The stock menu (%1)</source>
+      <translation>Заводское меню (%1)</translation>
     </message>
     <message>
       <source>The phone's menu</source>
@@ -1036,6 +1128,18 @@ Create the profile now from the phone's firmware image (its CG1 file, *.bin or *
       <translation>mma_ucp (телефон)</translation>
     </message>
     <message>
+      <source>mma_dcp (phone)</source>
+      <translation>mma_dcp (телефон)</translation>
+    </message>
+    <message>
+      <source>The phone's stock menu (mma_dcp) cannot be read: %1</source>
+      <translation>Заводское меню телефона (mma_dcp) не читается: %1</translation>
+    </message>
+    <message>
+      <source>Open from phone</source>
+      <translation>Открыть из телефона</translation>
+    </message>
+    <message>
       <source>Save to phone</source>
       <translation>Запись в телефон</translation>
     </message>
@@ -1356,6 +1460,74 @@ Write anyway?</source>
       <translation>Телефон подключён</translation>
     </message>
     <message>
+      <source>Set stoc&amp;k menu...</source>
+      <translation>Задать &amp;заводское меню...</translation>
+    </message>
+    <message>
+      <source>Take the menu the phone came with (its mma_dcp) from a file, to see what changed from it</source>
+      <translation>Взять из файла меню, с которым пришёл телефон (его mma_dcp), чтобы видеть, что изменено</translation>
+    </message>
+    <message>
+      <source>Save stock menu &amp;as...</source>
+      <translation>Сохранить заводское мен&amp;ю как...</translation>
+    </message>
+    <message>
+      <source>Write the stock menu to a file, as it came</source>
+      <translation>Записать заводское меню в файл в том виде, в каком оно пришло</translation>
+    </message>
+    <message>
+      <source>Re&amp;vert to stock</source>
+      <translation>Вернуть к заводско&amp;му</translation>
+    </message>
+    <message>
+      <source>Put the selected item back as the stock menu has it</source>
+      <translation>Вернуть выбранный пункт к тому, каким он был в заводском меню</translation>
+    </message>
+    <message>
+      <source>Revert me&amp;nu to stock</source>
+      <translation>Вернуть к заводскому вс&amp;ё меню</translation>
+    </message>
+    <message>
+      <source>Put the whole menu back as the stock menu has it</source>
+      <translation>Вернуть всё меню к заводскому</translation>
+    </message>
+    <message>
+      <source>Hide &amp;unchanged items</source>
+      <translation>Скрыть &amp;неизменённые пункты</translation>
+    </message>
+    <message>
+      <source>Show only the items that differ from the stock menu</source>
+      <translation>Показывать только пункты, отличающиеся от заводского меню</translation>
+    </message>
+    <message>
+      <source>Set stock menu</source>
+      <translation>Заводское меню</translation>
+    </message>
+    <message>
+      <source>Stock menus (mma_dcp*);;mma_ucp files (mma_ucp*);;Menu JSON forms (*.json);;All files (*)</source>
+      <translation>Заводские меню (mma_dcp*);;Файлы mma_ucp (mma_ucp*);;JSON-формы меню (*.json);;Все файлы (*)</translation>
+    </message>
+    <message>
+      <source>Save stock menu as</source>
+      <translation>Сохранение заводского меню</translation>
+    </message>
+    <message>
+      <source>All files (*)</source>
+      <translation>Все файлы (*)</translation>
+    </message>
+    <message>
+      <source>Revert to stock</source>
+      <translation>Возврат к заводскому</translation>
+    </message>
+    <message>
+      <source>Revert menu to stock</source>
+      <translation>Возврат всего меню к заводскому</translation>
+    </message>
+    <message>
+      <source>Put back from stock</source>
+      <translation>Возврат пункта заводского меню</translation>
+    </message>
+    <message>
       <source>Cu&amp;t</source>
       <translation>&amp;Вырезать</translation>
     </message>
@@ -1414,6 +1586,18 @@ Write anyway?</source>
     <message>
       <source>Duplicate item</source>
       <translation>Дублирование пункта</translation>
+    </message>
+    <message>
+      <source>Changed from stock:</source>
+      <translation>Отличается от заводского:</translation>
+    </message>
+    <message>
+      <source>Not in the stock menu</source>
+      <translation>Нет в заводском меню</translation>
+    </message>
+    <message>
+      <source>Moved from %1 (place %2)</source>
+      <translation>Перемещён из %1 (место %2)</translation>
     </message>
     <message>
       <source>Function</source>
@@ -1592,6 +1776,10 @@ Write anyway?</source>
     <message>
       <source>Backups</source>
       <translation>Резервные копии</translation>
+    </message>
+    <message>
+      <source>The stock menu</source>
+      <translation>Заводское меню</translation>
     </message>
     <message>
       <source>Comparing menus</source>

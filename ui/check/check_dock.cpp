@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -9,8 +10,46 @@
 #include "common/qt_text.h"
 #include "document/menu_selection.h"
 #include "document/open_menu.h"
+#include "stock/stock_marks.h"
 
 namespace trellune::ui {
+
+namespace {
+
+// A problem's sentence in the window's language: its pattern translated, its names and
+// numbers put in at %1, %2... in one pass (a name holding "%2" stays as it is).
+QString ProblemText(const MenuProblem& p) {
+  if (p.pattern.empty()) return QString::fromStdString(p.text);
+  const QString pattern = Tr(p.pattern.c_str());
+  QString text;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const qsizetype n = pattern[i] == QLatin1Char('%') && i + 1 < pattern.size() &&
+                                pattern[i + 1] >= QLatin1Char('1') &&
+                                pattern[i + 1] <= QLatin1Char('9')
+                            ? pattern[i + 1].unicode() - '1'
+                            : -1;
+    if (n >= 0 && std::size_t(n) < p.args.size()) {
+      text += QString::fromStdString(p.args[std::size_t(n)]);
+      ++i;
+    } else {
+      text += pattern[i];
+    }
+  }
+  return text;
+}
+
+// A path as the tree names its first node ("Menu Root", "Softkeys" in the window's language).
+QString ShownPath(const std::string& path) {
+  const QString whole = QString::fromStdString(path);
+  for (const char* top : {TR_NOOP("Menu Root"), TR_NOOP("Softkeys")}) {
+    const QString english = QString::fromLatin1(top);
+    if (whole == english || whole.startsWith(english + QLatin1Char('/')))
+      return Tr(top) + whole.mid(english.size());
+  }
+  return whole;
+}
+
+}  // namespace
 
 CheckDock::CheckDock(const ControllerContext& context, QWidget* parent)
     : QDockWidget(Tr("Check"), parent), context_(context) {
@@ -27,6 +66,29 @@ CheckDock::CheckDock(const ControllerContext& context, QWidget* parent)
   list_->setWordWrap(true);
   layout->addWidget(summary_);
   layout->addWidget(list_, 1);
+  stockSummary_ = new QLabel(holder);
+  stockSummary_->setObjectName(QStringLiteral("StockSummary"));
+  stockSummary_->setWordWrap(true);
+  missing_ = new QListWidget(holder);
+  missing_->setObjectName(QStringLiteral("MissingStockList"));
+  missing_->setAccessibleName(Tr("Stock items the menu no longer has"));
+  putBack_ = new QPushButton(Tr("&Put back"), holder);
+  putBack_->setObjectName(QStringLiteral("PutBack1"));
+  putBack_->setToolTip(
+      Tr("Put the chosen stock item back in the menu, where the stock menu has it"));
+  layout->addWidget(stockSummary_);
+  layout->addWidget(missing_);
+  layout->addWidget(putBack_, 0, Qt::AlignLeft);
+  for (QWidget* w : std::initializer_list<QWidget*>{stockSummary_, missing_, putBack_}) w->hide();
+  auto putBack = [this] {
+    const int row = missing_->currentRow();
+    if (!marks_ || row < 0 || std::size_t(row) >= marks_->Comparison().missing.size()) return;
+    Q_EMIT PutBackRequested(marks_->Comparison().missing[std::size_t(row)].stockPosition);
+  };
+  connect(putBack_, &QPushButton::clicked, this, putBack);
+  connect(missing_, &QListWidget::itemActivated, this, putBack);
+  connect(missing_, &QListWidget::currentRowChanged, this,
+          [this](int row) { putBack_->setEnabled(row >= 0); });
   setWidget(holder);
   // An entry chosen (clicked, or Enter) selects its item in the tree.
   auto select = [this](QListWidgetItem* entry) {
@@ -49,6 +111,37 @@ CheckDock::CheckDock(const ControllerContext& context, QWidget* parent)
 
 CheckDock::~CheckDock() {
   context_.menu.Editor().RemoveListener(this);
+}
+
+void CheckDock::ShowStock(StockMarks& marks) {
+  marks_ = &marks;
+  connect(marks_, &StockMarks::Updated, this, &CheckDock::StockUpdated);
+  StockUpdated();
+}
+
+void CheckDock::StockUpdated() {
+  const bool active = marks_->Active();
+  for (QWidget* w : std::initializer_list<QWidget*>{stockSummary_, missing_, putBack_})
+    w->setVisible(active);
+  if (!active) return;
+  const StockComparison& c = marks_->Comparison();
+  const QString name = context_.menu.StockName();
+  stockSummary_->setText(
+      c.Same() ? Tr("As the stock menu (%1) has it.").arg(name)
+               : Tr("Beside the stock menu (%1): %2 items differ, %3 of its items are gone.")
+                     .arg(name)
+                     .arg(c.differing)
+                     .arg(c.missing.size()));
+  const int row = missing_->currentRow();
+  missing_->clear();
+  for (const MissingStockItem& m : c.missing) {
+    QString text = ShownPath(m.path);
+    if (m.subitems == 1) text += Tr(" (with 1 subitem)");
+    if (m.subitems > 1) text += Tr(" (with %1 subitems)").arg(m.subitems);
+    missing_->addItem(text);
+  }
+  missing_->setCurrentRow(std::min(row, missing_->count() - 1));
+  putBack_->setEnabled(missing_->currentRow() >= 0);
 }
 
 void CheckDock::SetPhoneModel(std::optional<PhoneModel> model) {
@@ -85,7 +178,8 @@ void CheckDock::CheckNow() {
   list_->clear();
   for (const MenuProblem& p : problems_) {
     const bool blocking = p.severity == MenuProblem::Severity::Blocking;
-    auto* entry = new QListWidgetItem(QString::fromStdString(p.path + ": " + p.text), list_);
+    auto* entry =
+        new QListWidgetItem(ShownPath(p.path) + QStringLiteral(": ") + ProblemText(p), list_);
     entry->setIcon(style()->standardIcon(blocking ? QStyle::SP_MessageBoxCritical
                                                   : QStyle::SP_MessageBoxWarning));
     entry->setToolTip(entry->text());

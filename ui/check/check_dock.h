@@ -15,8 +15,11 @@
 
 class QListWidget;
 class QLabel;
+class QPushButton;
 
 namespace trellune::ui {
+
+class StockMarks;
 
 class CheckDock : public QDockWidget, private MenuEditListener {
   Q_OBJECT
@@ -32,6 +35,13 @@ class CheckDock : public QDockWidget, private MenuEditListener {
   const std::vector<MenuProblem>& Problems() const { return problems_; }
   // Checks now rather than at the next turn of the event loop.
   void CheckNow();
+  // Below the problems: how the menu stands beside its stock menu, and the stock items it no
+  // longer has, each of which can be put back (the button, Enter or a double-click).
+  void ShowStock(StockMarks& marks);
+  QListWidget* MissingList() const { return missing_; }
+
+ Q_SIGNALS:
+  void PutBackRequested(std::size_t stockPosition);
 
  private:
   void Changed() { pending_.start(); }
@@ -43,7 +53,13 @@ class CheckDock : public QDockWidget, private MenuEditListener {
   void KindsChanged() override { Changed(); }
   void OptionsChanged() override { Changed(); }
 
+  void StockUpdated();
+
   ControllerContext context_;
+  StockMarks* marks_ = nullptr;
+  QLabel* stockSummary_ = nullptr;
+  QListWidget* missing_ = nullptr;
+  QPushButton* putBack_ = nullptr;
   QListWidget* list_ = nullptr;
   QLabel* summary_ = nullptr;
   QTimer pending_;

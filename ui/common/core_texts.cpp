@@ -66,6 +66,9 @@ namespace trellune::ui {
     TR_NOOP("Retrieving file list from /a/"),
     TR_NOOP("Reading mma_ucp"),
     TR_NOOP("Reading J2MEST"),
+    TR_NOOP("Reading mma_dcp"),
+    TR_NOOP("Error opening mma_dcp"),
+    TR_NOOP("Error reading mma_dcp"),
     // The item summary's headings.
     TR_NOOP("Item summary:"),
     TR_NOOP("Name in menu modified"),
@@ -79,6 +82,19 @@ namespace trellune::ui {
     TR_NOOP("Action emulated"),
     TR_NOOP("Shortcut data"),
     TR_NOOP("Unsupported Data"),
+    // The check before a write: its sentences, their names and numbers at %1, %2...
+    TR_NOOP("the kind %1 is not in the profile %2; the menu cannot be written until it is "
+            "replaced or deleted"),
+    TR_NOOP("a custom item without a title: the phone shows no name for it"),
+    TR_NOOP("the title \"%1\" is longer than the %2 shows (about %3 of %4 pixels)"),
+    TR_NOOP("the picture %1 is not on the phone"),
+    TR_NOOP("the same item (%1) as %2"),
+    // Back to the stock menu.
+    TR_NOOP("\"Softkeys\" and \"Menu Root\" go back to stock with the whole menu"),
+    TR_NOOP("The stock menu does not have this item"),
+    TR_NOOP("The menu has this item of the stock menu"),
+    TR_NOOP("The stock folder of this item is not in the menu"),
+    TR_NOOP("The stock folder of this item is one of its subitems now: revert that folder first"),
 };
 
 }  // namespace trellune::ui

@@ -47,6 +47,10 @@ MenuComparisons::MenuComparisons(const ControllerContext& context, PhoneControll
   compareBackup_ = entry(compareMenu_, "CompareBackup1", Tr("A &backup of the phone's menu..."),
                          Tr("Show the open menu beside one of the phone's backups"),
                          &MenuComparisons::CompareWithBackup);
+  compareStock_ = entry(compareMenu_, "CompareStock1", Tr("The &stock menu"),
+                        Tr("Show the open menu beside the menu the phone came with"),
+                        &MenuComparisons::CompareWithStock);
+  connect(&menu_, &OpenMenu::StockChanged, this, &MenuComparisons::Update);
   restore_ = entry(nullptr, "RestoreBackup1", Tr("Restore phone &backup..."),
                    Tr("Write one of the backups of the phone's menu back to the phone"),
                    &MenuComparisons::RestoreFromBackup);
@@ -59,6 +63,7 @@ void MenuComparisons::Update() {
   comparePhone_->setEnabled(phone && menu_.Loaded());
   compareFile_->setEnabled(menu_.Loaded());
   compareBackup_->setEnabled(menu_.Loaded());
+  compareStock_->setEnabled(menu_.Loaded() && menu_.Stock());
   compareMenu_->setEnabled(menu_.Loaded());
   restore_->setEnabled(phone);
 }
@@ -99,6 +104,11 @@ void MenuComparisons::CompareWithFile() {
   }
   Compare(std::move(other),
           QString::fromStdString(std::filesystem::path(path.toStdString()).filename().string()));
+}
+
+void MenuComparisons::CompareWithStock() {
+  if (const MenuDocument* stock = menu_.Stock(); stock && menu_.Loaded())
+    Compare(*stock, Tr("The stock menu (%1)").arg(menu_.StockName()));
 }
 
 void MenuComparisons::CompareWithPhone() {

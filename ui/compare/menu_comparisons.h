@@ -1,6 +1,7 @@
 // Comparing the open menu with another and putting a kept menu back on the phone: File >
 // Compare with > File... (an mma_ucp or the JSON form of one), The phone's menu (read as Open
-// from phone reads it, the open menu staying), A backup... (of those Save to phone kept); and
+// from phone reads it, the open menu staying), A backup... (of those Save to phone kept), The
+// stock menu (the menu the phone came with, when the open menu has one); and
 // File > Restore phone backup..., which writes a backup to the phone as Save to phone writes
 // the menu. A comparison opens in a window of its own that follows the open menu's edits.
 #pragma once
@@ -38,6 +39,7 @@ class MenuComparisons : public QObject {
   void CompareWithFile();
   void CompareWithPhone();
   void CompareWithBackup();
+  void CompareWithStock();
   void RestoreFromBackup();
   // Opens the comparison of `other` with the open menu.
   CompareWindow* Compare(MenuDocument other, const QString& name);
@@ -60,6 +62,7 @@ class MenuComparisons : public QObject {
   QAction* compareFile_;
   QAction* comparePhone_;
   QAction* compareBackup_;
+  QAction* compareStock_;
   QAction* restore_;
   std::vector<QPointer<CompareWindow>> open_;  // the comparisons opened (null once closed)
 };

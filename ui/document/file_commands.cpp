@@ -123,6 +123,7 @@ void FileCommands::FileSave1Execute() {
   if (chosen.isEmpty()) return;
   try {
     if (auto refusal = menu_.Editor().Save(chosen.toStdString())) {
+      Q_EMIT menu_.WriteRefused();
       prompts_.Show(window_, *refusal);
     } else {
       menu_.SavedAs(chosen.toStdString());

@@ -4,6 +4,7 @@
 #include <QUndoStack>
 
 #include "common/user_prompts.h"
+#include "mma/menu_source.h"
 
 namespace trellune::ui {
 
@@ -74,6 +75,30 @@ void OpenMenu::Record(const QString& caption) {
   if (change && Loaded()) history_->push(new EditCommand(*this, caption, std::move(*change)));
 }
 
+std::optional<std::string> OpenMenu::SetStock(std::vector<std::uint8_t> bytes,
+                                              const QString& name) {
+  MenuDocument stock;
+  stock.Kinds = editor_.Document().Kinds;
+  try {
+    ReadAnyMenu(bytes, name.toStdString(), stock);
+  } catch (const std::exception& e) {  // MenuReadError, MenuJsonError
+    return std::string(e.what());
+  }
+  stock_ = std::move(stock);
+  stockName_ = name;
+  stockBytes_ = std::move(bytes);
+  Q_EMIT StockChanged();
+  return std::nullopt;
+}
+
+void OpenMenu::DropStock() {
+  if (!stock_) return;
+  stock_.reset();
+  stockName_.clear();
+  stockBytes_.clear();
+  Q_EMIT StockChanged();
+}
+
 void OpenMenu::Apply(const MenuChange& change, bool forward) {
   const MenuNode* node = forward ? editor_.Redo(change) : editor_.Undo(change);
   Q_EMIT Focus(node);
@@ -86,6 +111,7 @@ void OpenMenu::Replaced(const QString& source, bool fromPhone, std::filesystem::
   file_ = std::move(file);
   fromPhone_ = fromPhone;
   Q_EMIT MenuReplaced();
+  DropStock();
   Q_EMIT SourceChanged();
   Q_EMIT ModifiedChanged();
 }

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 #include "mma/menu_editor.h"
 
@@ -69,11 +71,27 @@ class OpenMenu : public QObject {
   // write to the phone saves it. Any other menu stays modified until a file holds it.
   bool FromPhone() const { return fromPhone_; }
 
+  // The menu the phone came with (its mma_dcp, which a master reset brings back), beside the
+  // open menu: given by Open from phone, or by the user from a file. Written nowhere unless
+  // the user asks. New and Open drop it: it belongs to the phone the menu came from.
+  const MenuDocument* Stock() const { return stock_ ? &*stock_ : nullptr; }
+  // Where it came from ("mma_dcp (phone)", a file's name), and its bytes as they came.
+  const QString& StockName() const { return stockName_; }
+  const std::vector<std::uint8_t>& StockBytes() const { return stockBytes_; }
+  // Reads `bytes` (a menu file, or the JSON form of one) as the stock menu. What went wrong
+  // when they hold no menu; the stock menu is then as it was.
+  std::optional<std::string> SetStock(std::vector<std::uint8_t> bytes, const QString& name);
+  void DropStock();
+
  Q_SIGNALS:
   // Another menu is open (New, Open, Open from phone).
   void MenuReplaced();
   void ModifiedChanged();
   void SourceChanged();
+  // The stock menu was given, replaced or dropped.
+  void StockChanged();
+  // A write (to a file or the phone) refused the menu: the check's list says what to fix.
+  void WriteRefused();
   // After an undo or a redo: the node it was about, for the view to select (null: none).
   void Focus(const MenuNode* node);
 
@@ -88,6 +106,9 @@ class OpenMenu : public QObject {
   QString source_;
   std::filesystem::path file_;
   bool fromPhone_ = false;
+  std::optional<MenuDocument> stock_;
+  QString stockName_;
+  std::vector<std::uint8_t> stockBytes_;
 };
 
 }  // namespace trellune::ui

@@ -73,12 +73,22 @@ void PhoneWorkflows::OpenFromPhone() {
   phone_.Runner().Run([&] {
     read = phone_.Connection().Transfers().ReadPhoneFiles(menuTempFile_, midletTempFile_);
     phone_.Done(read.menu);
+    phone_.Done(read.stockRead);
     phone_.Done(read.midlets);
   });
   if (session.PhoneConnected) session.PhoneIdle = true;
-  // The open menu gives way only to a menu that was read whole.
-  if (read.menu)
-    menu_.Open(menuTempFile_, Tr("mma_ucp (phone)"), context_.prompts, context_.window, true);
+  // The open menu gives way only to a menu that was read whole; the phone's stock menu comes
+  // with it, kept in memory only.
+  if (read.menu &&
+      menu_.Open(menuTempFile_, Tr("mma_ucp (phone)"), context_.prompts, context_.window, true) &&
+      read.stock) {
+    if (auto problem = menu_.SetStock(std::move(*read.stock), Tr("mma_dcp (phone)")))
+      context_.prompts.Show(context_.window,
+                            {Tr("The phone's stock menu (mma_dcp) cannot be read: %1")
+                                 .arg(QString::fromStdString(*problem))
+                                 .toStdString(),
+                             TR_NOOP("Open from phone"), MessageIcon::Warning});
+  }
   std::error_code ec;
   if (fs::exists(midletTempFile_, ec)) services_.LoadMidletList(midletTempFile_);
   phone_.SessionChanged();
@@ -90,6 +100,7 @@ void PhoneWorkflows::SaveToPhone() {
   std::vector<std::uint8_t> sent;
   try {
     if (auto refusal = menu_.Editor().Save(menuTempFile_)) {
+      Q_EMIT menu_.WriteRefused();
       context_.prompts.Show(context_.window, *refusal);
       return;
     }

@@ -48,6 +48,8 @@
 #include "shell/item_summary_panel.h"
 #include "shell/message_bar.h"
 #include "shell/window_status.h"
+#include "stock/stock_commands.h"
+#include "stock/stock_marks.h"
 #include "tree/item_clipboard.h"
 #include "tree/menu_tree_model.h"
 #include "tree/menu_tree_view.h"
@@ -83,6 +85,8 @@ MainWindow::MainWindow(WindowSetup setup)
       [this](const QString& path) { return services_->ReadPicture(path); }, this);
   model_ = std::make_unique<MenuTreeModel>(menu_);
   model_->SetPictures(pictures_.get());
+  stockMarks_ = std::make_unique<StockMarks>(menu_);
+  model_->SetStockMarks(stockMarks_.get());
 
   BuildControllers();
   BuildMenus();
@@ -107,6 +111,15 @@ MainWindow::MainWindow(WindowSetup setup)
   view_->Menu()->insertAction(
       view_->Menu()->findChild<QMenu*>(QStringLiteral("PhoneModel"))->menuAction(), checkToggle);
   check_->SetPhoneModel(view_->Preview().ShownModel());
+  check_->ShowStock(*stockMarks_);
+  // A write refused: the check's list, which names what to fix, comes to the front.
+  connect(&menu_, &OpenMenu::WriteRefused, check_.get(), [this] {
+    check_->show();
+    check_->raise();
+    check_->CheckNow();
+  });
+  connect(check_.get(), &CheckDock::PutBackRequested, stock_.get(), &StockCommands::PutBack);
+  view_->Menu()->insertAction(checkToggle, stock_->HideUnchanged());
   connect(view_.get(), &ViewMenu::PhoneModelChanged, check_.get(),
           [this](const PhoneModel& model) { check_->SetPhoneModel(model); });
   // What the phone's coming and going changes reaches the pieces below, which go before the
@@ -155,6 +168,7 @@ void MainWindow::BuildControllers() {
   workflows_ = std::make_unique<PhoneWorkflows>(context_, *phone_, *services_, appDir_,
                                                 [this] { return files_->MayReplaceMenu(); });
   comparisons_ = std::make_unique<MenuComparisons>(context_, *phone_, *workflows_);
+  stock_ = std::make_unique<StockCommands>(context_, *stockMarks_);
 }
 
 void MainWindow::BuildMenus() {
@@ -189,6 +203,7 @@ void MainWindow::BuildMenus() {
   file->addMenu(files_->Recent().Menu());
   file->addAction(files_->SaveAs());
   file->addMenu(comparisons_->CompareMenu());
+  file->addActions({stock_->SetStock(), stock_->SaveStock()});
   file->addActions({workflows_->OpenAction(), workflows_->SaveAction(),
                     comparisons_->RestoreBackup(), workflows_->RestartAction(),
                     workflows_->ConnectAction()});
@@ -257,7 +272,12 @@ QWidget* MainWindow::BuildCentral() {
   menuTree_->setDropIndicatorShown(true);
   menuTree_->setModel(model_.get());
   menuTree_->Follow(*model_, selection_);
-  FilterTreeAsTyped(*treeFilter_, *menuTree_, *model_, selection_);
+  // View > Hide unchanged items narrows the tree as the filter's text does.
+  const std::function<void()> refilter = FilterTreeAsTyped(
+      *treeFilter_, *menuTree_, *model_, selection_,
+      {[this] { return stock_->HideUnchanged()->isChecked() && stockMarks_->Active(); },
+       [this](const MenuNode& node) { return stockMarks_->MarkOf(&node) != nullptr; }});
+  connect(stock_.get(), &StockCommands::FilterChanged, menuTree_, refilter);
   // Results to read at leisure, above the menu, where no status tip covers them; the tree
   // gives up the room they take, so the window keeps its size.
   treeColumn->addWidget(messageBar_);
@@ -319,6 +339,11 @@ QWidget* MainWindow::BuildCentral() {
   // Cut, Copy, Paste, Paste as subitem and Duplicate: in the Edit menu and the tree's menu.
   clipboard_ = std::make_unique<ItemClipboard>(context_, *menuTree_);
   menuBar()->insertMenu(menuBar()->actions().back(), actions_->ItemMenu());  // before Help
+  // Back to stock: in the Item menu and the tree's menu.
+  for (QMenu* menu : {actions_->ItemMenu(), actions_->PopupMenu2()}) {
+    menu->addSeparator();
+    menu->addActions({stock_->RevertItem(), stock_->RevertMenu()});
+  }
   const QList<QAction*> clipboardActions{clipboard_->Cut(), clipboard_->Copy(), clipboard_->Paste(),
                                          clipboard_->PasteSubitem(), clipboard_->Duplicate()};
   for (QMenu* menu : {editMenu_, actions_->PopupMenu2()}) {

@@ -59,6 +59,9 @@ struct WindowSetup {
   std::string phoneErrorHint;            // said after each error of the phone
 };
 
+class StockMarks;
+class StockCommands;
+
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -82,6 +85,8 @@ class MainWindow : public QMainWindow {
   MenuTreeModel& Model() { return *model_; }
   ViewMenu& View() { return *view_; }
   CheckDock& Check() { return *check_; }
+  StockMarks& Stock() { return *stockMarks_; }
+  StockCommands& StockActions() { return *stock_; }
   PhonePreview& Preview();
   PictureCache& Pictures() { return *pictures_; }
   WindowStatus& Status() { return *status_; }
@@ -131,6 +136,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PhoneServices> services_;
   std::unique_ptr<PictureCache> pictures_;
   std::unique_ptr<MenuTreeModel> model_;
+  std::unique_ptr<StockMarks> stockMarks_;
   std::unique_ptr<FileCommands> files_;
   std::unique_ptr<ProfileCommands> profiles_;
   std::unique_ptr<FirmwareProfileOffer> profileOffer_;
@@ -142,6 +148,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<TreeActions> actions_;
   std::unique_ptr<ItemClipboard> clipboard_;
   std::unique_ptr<MenuComparisons> comparisons_;
+  std::unique_ptr<StockCommands> stock_;
   std::unique_ptr<ViewMenu> view_;
   std::unique_ptr<CheckDock> check_;
 

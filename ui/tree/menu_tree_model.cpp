@@ -9,6 +9,7 @@
 #include "mma/item_summary.h"
 #include "mma/item_view.h"
 #include "mma/menu_json.h"
+#include "stock/stock_marks.h"
 #include "tree/item_icons.h"
 
 namespace trellune::ui {
@@ -66,6 +67,28 @@ void MenuTreeModel::SetPictures(PictureCache* pictures) {
   if (pictures_) connect(pictures_, &PictureCache::Loaded, this, &MenuTreeModel::PictureLoaded);
 }
 
+void MenuTreeModel::SetStockMarks(const StockMarks* marks) {
+  stockMarks_ = marks;
+  if (!stockMarks_) return;
+  connect(stockMarks_, &StockMarks::Updated, this,
+          [this] { editor_.Tree().ForEach([this](MenuNode& node) { RowChanged(node); }); });
+}
+
+QStringList MenuTreeModel::StockLines(const MenuNode& node) const {
+  QStringList lines;
+  const StockMark* mark = stockMarks_ ? stockMarks_->MarkOf(&node) : nullptr;
+  if (!mark) return lines;
+  lines << Tr("Changed from stock:");
+  if (mark->added) lines << Tr("Not in the stock menu");
+  if (mark->moved)
+    lines << Tr("Moved from %1 (place %2)")
+                 .arg(QString::fromStdString(mark->fromFolder))
+                 .arg(mark->fromPlace);
+  for (const FieldChange& f : mark->fields)
+    lines << QString::fromStdString(f.field + ": " + f.before + " -> " + f.after);
+  return lines;
+}
+
 QVariant MenuTreeModel::Decoration(const MenuNode& node) const {
   const MenuDocument& doc = editor_.Document();
   // The list icon is the one the phone draws this small.
@@ -116,8 +139,24 @@ QVariant MenuTreeModel::data(const QModelIndex& index, int role) const {
       QStringList lines;
       for (const std::string& line : ItemSummary(doc, *node))
         if (!line.empty() && line != "Item summary:") lines << Tr(line.c_str());
+      if (const QStringList stock = StockLines(*node); !stock.isEmpty()) {
+        if (!lines.isEmpty()) lines << QString();
+        lines << stock;
+      }
       return lines.isEmpty() ? QVariant() : QVariant(lines.join(QLatin1Char('\n')));
     }
+    case Qt::BackgroundRole: {
+      // Items that differ from stock stand out by a light tint: green added, blue moved,
+      // amber changed (a moved item that changed too counts as changed).
+      const StockMark* mark = stockMarks_ ? stockMarks_->MarkOf(node) : nullptr;
+      if (!mark) return {};
+      if (mark->added) return QColor(214, 240, 214);
+      if (!mark->fields.empty()) return QColor(252, 236, 200);
+      return QColor(214, 228, 248);
+    }
+    case Qt::ForegroundRole:
+      // Dark text on the light tints, whatever the palette.
+      return stockMarks_ && stockMarks_->MarkOf(node) ? QVariant(QColor(Qt::black)) : QVariant();
     default:
       return {};
   }

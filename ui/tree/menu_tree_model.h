@@ -20,6 +20,7 @@ namespace trellune::ui {
 
 class OpenMenu;
 class PictureCache;
+class StockMarks;
 
 class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   Q_OBJECT
@@ -36,6 +37,9 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   std::uint8_t DisplayLanguage() const { return language_; }
   // Where the nodes' pictures come from; none: the built-in icons only.
   void SetPictures(PictureCache* pictures);
+  // The marks of the items that differ from the stock menu: a tint behind the row, and what
+  // differs in its tooltip.
+  void SetStockMarks(const StockMarks* marks);
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -72,6 +76,7 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
  private:
   const MenuNode* DropTarget(int row, const QModelIndex& parent) const;
   QVariant Decoration(const MenuNode& node) const;
+  QStringList StockLines(const MenuNode& node) const;
   // The nodes' rows changed in every column.
   void RowChanged(const MenuNode& node);
   void PictureLoaded(const QString& path);
@@ -95,6 +100,7 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   MenuEditor& editor_;
   QByteArray token_;
   std::uint8_t language_ = 1;
+  const StockMarks* stockMarks_ = nullptr;
   PictureCache* pictures_ = nullptr;
   // The phone pictures made 16-pixel icons, by phone path: a view asks for each row's icon
   // whenever it measures or draws the row.

@@ -33,8 +33,10 @@ void FilterField::keyPressEvent(QKeyEvent* event) {
 }
 
 std::vector<const MenuNode*> FilterTree(QTreeView& view, const MenuTreeModel& model,
-                                        const QString& text) {
+                                        const QString& text, const FilterCondition& also) {
   const QString wanted = text.trimmed();
+  const bool condition = also.Active();
+  const bool filtering = !wanted.isEmpty() || condition;
   const MenuDocument& doc = model.Document();
   std::vector<const MenuNode*> matches;
   // Whether the node or one below it matches; hides what does not.
@@ -50,10 +52,11 @@ std::vector<const MenuNode*> FilterTree(QTreeView& view, const MenuTreeModel& mo
             match = true;
             break;
           }
-      if (match && !wanted.isEmpty()) matches.push_back(node);
+      if (match && condition) match = also.keeps(*node);
+      if (match && filtering) matches.push_back(node);
       const bool below = visit(at);
       view.setRowHidden(r, parent, !match && !below);
-      if (below && !wanted.isEmpty()) view.expand(at);
+      if (below && filtering) view.expand(at);
       any = any || match || below;
     }
     return any;
@@ -89,26 +92,26 @@ int FilterKinds(QComboBox& kinds, const QString& text) {
   return shown;
 }
 
-void FilterTreeAsTyped(FilterField& field, QTreeView& view, MenuTreeModel& model,
-                       MenuSelection& selection) {
+std::function<void()> FilterTreeAsTyped(FilterField& field, QTreeView& view, MenuTreeModel& model,
+                                        MenuSelection& selection, FilterCondition also) {
   QObject::connect(&selection, &MenuSelection::Changed, &view, [&view] {
     const QModelIndex current = view.currentIndex();
     if (current.isValid() && !IsShown(view, current)) Reveal(view, current);
   });
   // The model goes first of what the lambdas use: it ends their connections.
-  QObject::connect(&field, &QLineEdit::textChanged, &model,
-                   [&view, &model, &selection](const QString& text) {
-                     const std::vector<const MenuNode*> matches = FilterTree(view, model, text);
-                     const QModelIndex current = view.currentIndex();
-                     if (current.isValid() && !IsShown(view, current))
-                       selection.Select(matches.empty() ? nullptr : matches.front());
-                     else if (current.isValid())
-                       view.scrollTo(current);
-                   });
-  auto refilter = [&field, &view, &model](const QModelIndex& parent = {}, int first = 0,
-                                          int last = -1) {
-    if (field.text().isEmpty()) return;
-    FilterTree(view, model, field.text());
+  auto filter = [&view, &model, &selection, also](const QString& text) {
+    const std::vector<const MenuNode*> matches = FilterTree(view, model, text, also);
+    const QModelIndex current = view.currentIndex();
+    if (current.isValid() && !IsShown(view, current))
+      selection.Select(matches.empty() ? nullptr : matches.front());
+    else if (current.isValid())
+      view.scrollTo(current);
+  };
+  QObject::connect(&field, &QLineEdit::textChanged, &model, filter);
+  auto refilter = [&field, &view, &model, also](const QModelIndex& parent = {}, int first = 0,
+                                                int last = -1) {
+    if (field.text().isEmpty() && !also.Active()) return;
+    FilterTree(view, model, field.text(), also);
     for (int row = first; row <= last; ++row) Reveal(view, model.index(row, 0, parent));
     const QModelIndex current = view.currentIndex();
     if (current.isValid() && !IsShown(view, current)) Reveal(view, current);
@@ -122,6 +125,7 @@ void FilterTreeAsTyped(FilterField& field, QTreeView& view, MenuTreeModel& model
         refilter(to, at, at + last - first);
       });
   QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [refilter] { refilter(); });
+  return [&field, filter] { filter(field.text()); };
 }
 
 }  // namespace trellune::ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -27,10 +28,19 @@ class FilterField : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Hides the nodes that neither match `text` nor hold a match, and opens the folders above the
-// matches; an empty text shows every node again. Returns the matches, in tree order.
+// A condition the tree's filter holds beside its text (View > Hide unchanged items): while
+// `on` says so, only the nodes it `keeps` match.
+struct FilterCondition {
+  std::function<bool()> on;
+  std::function<bool(const MenuNode&)> keeps;
+  bool Active() const { return on && on(); }
+};
+
+// Hides the nodes that neither match `text` (and `also`, while it is on) nor hold a match,
+// and opens the folders above the matches; an empty text with no condition on shows every
+// node again. Returns the matches, in tree order.
 std::vector<const MenuNode*> FilterTree(QTreeView& view, const MenuTreeModel& model,
-                                        const QString& text);
+                                        const QString& text, const FilterCondition& also = {});
 
 // Whether the filter left the node at `index` and every folder above it shown.
 bool IsShown(const QTreeView& view, const QModelIndex& index);
@@ -41,9 +51,11 @@ void Reveal(QTreeView& view, const QModelIndex& index);
 // filter hides gives way to the first match, or to none: no key may act on an item out of
 // sight); and while a filter is on, what an edit adds or moves shows though it does not
 // match (the user sees what the edit did), and so does the selection; the rest meet the
-// filter again.
-void FilterTreeAsTyped(FilterField& field, QTreeView& view, MenuTreeModel& model,
-                       MenuSelection& selection);
+// filter again. `also` narrows the filter further while it is on; the function returned
+// filters the tree again, for when the condition changed.
+std::function<void()> FilterTreeAsTyped(FilterField& field, QTreeView& view,
+                                        MenuTreeModel& model, MenuSelection& selection,
+                                        FilterCondition also = {});
 
 // Hides the entries of the list's popup that do not contain `text`; the choice moves to the
 // first that does when it was hidden. Returns the entries shown.

@@ -243,8 +243,9 @@ void DesktopTest::itemMenuFollowsTheRules() {
   QStringList texts;
   for (QAction* a : item->actions())
     if (!a->isSeparator()) texts << a->text();
-  QCOMPARE(texts, (QStringList{"Add &subitem", "Add &item", "&Replace", "&Modify item",
-                               "&Delete item", "Move &up", "Move do&wn"}));
+  QCOMPARE(texts,
+           (QStringList{"Add &subitem", "Add &item", "&Replace", "&Modify item", "&Delete item",
+                        "Move &up", "Move do&wn", "Re&vert to stock", "Revert me&nu to stock"}));
   // On "Menu Root": only subitems; the entries follow the editing layer's rules.
   w.Selection().Select(w.Editor().Tree().MenuRoot());
   Q_EMIT item->aboutToShow();
