@@ -36,8 +36,12 @@
       <translation>Как в заводском меню (%1).</translation>
     </message>
     <message>
-      <source>Beside the stock menu (%1): %2 items differ, %3 of its items are gone.</source>
-      <translation>По сравнению с заводским меню (%1): отличаются пунктов — %2, его пунктов нет — %3.</translation>
+      <source>Beside the stock menu (%1): items that differ: %2.</source>
+      <translation>По сравнению с заводским меню (%1): отличающихся пунктов: %2.</translation>
+    </message>
+    <message>
+      <source>Beside the stock menu (%1): items that differ: %2. Stock items the menu no longer has: %3.</source>
+      <translation>По сравнению с заводским меню (%1): отличающихся пунктов: %2. Пунктов заводского меню, которых в меню больше нет: %3.</translation>
     </message>
     <message>
       <source> (with 1 subitem)</source>

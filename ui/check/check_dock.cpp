@@ -121,17 +121,22 @@ void CheckDock::ShowStock(StockMarks& marks) {
 
 void CheckDock::StockUpdated() {
   const bool active = marks_->Active();
-  for (QWidget* w : std::initializer_list<QWidget*>{stockSummary_, missing_, putBack_})
-    w->setVisible(active);
-  if (!active) return;
   const StockComparison& c = marks_->Comparison();
+  stockSummary_->setVisible(active);
+  // The list and its button only while there is something to put back.
+  for (QWidget* w : std::initializer_list<QWidget*>{missing_, putBack_})
+    w->setVisible(active && !c.missing.empty());
+  if (!active) return;
   const QString name = context_.menu.StockName();
   stockSummary_->setText(
       c.Same() ? Tr("As the stock menu (%1) has it.").arg(name)
-               : Tr("Beside the stock menu (%1): %2 items differ, %3 of its items are gone.")
-                     .arg(name)
-                     .arg(c.differing)
-                     .arg(c.missing.size()));
+      : c.missing.empty()
+          ? Tr("Beside the stock menu (%1): items that differ: %2.").arg(name).arg(c.differing)
+          : Tr("Beside the stock menu (%1): items that differ: %2. Stock items the menu no "
+               "longer has: %3.")
+                .arg(name)
+                .arg(c.differing)
+                .arg(c.missing.size()));
   const int row = missing_->currentRow();
   missing_->clear();
   for (const MissingStockItem& m : c.missing) {
@@ -140,7 +145,8 @@ void CheckDock::StockUpdated() {
     if (m.subitems > 1) text += Tr(" (with %1 subitems)").arg(m.subitems);
     missing_->addItem(text);
   }
-  missing_->setCurrentRow(std::min(row, missing_->count() - 1));
+  // The entry the user was on stays chosen; else the first, for Put back to act on.
+  missing_->setCurrentRow(std::min(std::max(row, 0), missing_->count() - 1));
   putBack_->setEnabled(missing_->currentRow() >= 0);
 }
 

@@ -98,8 +98,8 @@ void StockTest::marksRevertsAndPutsBack() {
   });
   QTRY_COMPARE(marks.Comparison().differing, 2);  // ~1 moved; Radio added (Message gone)
   QCOMPARE(stockSummary->text(),
-           QStringLiteral("Beside the stock menu (mma_dcp): 2 items differ, 2 of its items are "
-                          "gone."));
+           QStringLiteral("Beside the stock menu (mma_dcp): items that differ: 2. Stock items "
+                          "the menu no longer has: 2."));
   auto* missing = dock.MissingList();
   QCOMPARE(missing->count(), 2);
   QCOMPARE(missing->item(0)->text(), QStringLiteral("Menu Root/Message"));
