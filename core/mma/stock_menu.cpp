@@ -27,6 +27,14 @@ StockComparison CompareWithStock(const MenuDocument& stock, const MenuDocument& 
         StockMark& mark = out.marks.at(*d.positionB);
         mark.moved = d.kind == MenuDifference::Kind::Moved;
         mark.fields = d.fields;
+        // A type that went from item to folder, or back, with the subitems is what they
+        // made of it (their own marks say what changed), not a change to revert.
+        const MenuNode* node = menu.Tree.NodeAt(*d.positionB);
+        std::erase_if(mark.fields, [&](const FieldChange& f) {
+          return f.field == "type" && node &&
+                 ((f.before == "0" && f.after == "1" && !node->Children.empty()) ||
+                  (f.before == "1" && f.after == "0" && node->Children.empty()));
+        });
         mark.fromFolder = d.fromFolder;
         mark.fromPlace = d.fromPlace;
         break;

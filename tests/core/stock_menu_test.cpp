@@ -79,6 +79,17 @@ TEST(StockMenu, MarksWhatDiffersAndListsWhatIsGone) {
       std::vector<std::string>{"attributes: Lockable (0x41) -> Lockable, Non-changeable (0x45)"});
   EXPECT_EQ(StockMarkLines(c.marks[17]), std::vector<std::string>{"Not in the stock menu"});
   EXPECT_TRUE(CompareWithStock(stock.Document(), stock.Document()).Same());
+
+  // An item given a subitem is a folder now: the subitem is what changed, not the item.
+  MenuEditor folder;
+  OpenDemo(folder);
+  ASSERT_TRUE(
+      folder.Add(folder.Tree().NodeAt(9), AddPlacement::SubitemLast, Kind(folder, "Radio")));
+  ASSERT_EQ(PathAt(folder, 10), "Menu Root/PhoneBook/Radio");
+  const StockComparison f = CompareWithStock(stock.Document(), folder.Document());
+  EXPECT_EQ(f.differing, 1);
+  EXPECT_TRUE(f.marks[10].added);
+  EXPECT_FALSE(f.marks[9].Differs());
 }
 
 TEST(StockMenu, EachRevertIsOneStepAndUndoes) {

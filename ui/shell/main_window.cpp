@@ -272,6 +272,12 @@ QWidget* MainWindow::BuildCentral() {
   menuTree_->setDropIndicatorShown(true);
   menuTree_->setModel(model_.get());
   menuTree_->Follow(*model_, selection_);
+  // The whole menu replaced in place (back to stock, or that undone) shows its first level
+  // as an opened menu does.
+  connect(model_.get(), &QAbstractItemModel::modelReset, menuTree_, [this] {
+    for (const auto& top : menu_.Editor().Tree().TopNodes())
+      menuTree_->expand(model_->IndexOf(top.get()));
+  });
   // View > Hide unchanged items narrows the tree as the filter's text does.
   const std::function<void()> refilter = FilterTreeAsTyped(
       *treeFilter_, *menuTree_, *model_, selection_,
