@@ -10,6 +10,7 @@
 #include <random>
 
 #include "mma/menu_editor.h"
+#include "random_edits.h"
 
 namespace trellune {
 namespace {
@@ -225,35 +226,12 @@ TEST(MenuDiff, CountsForTheReview) {
 // itself, the same bytes mean no difference, and every difference names places each menu has.
 TEST(MenuDiff, RandomMenusCompareSoundly) {
   std::mt19937 rng(2026);
-  auto pick = [&](std::size_t n) { return std::size_t(rng() % n); };
   MenuEditor base;
   OpenDemo(base);
   for (int round = 0; round < 60; ++round) {
     MenuEditor e;
     OpenDemo(e);
-    for (int step = 0; step < 12; ++step) {
-      const MenuNode* at = e.Tree().NodeAt(pick(e.Tree().Count()));
-      const MenuNode* other = e.Tree().NodeAt(pick(e.Tree().Count()));
-      switch (pick(5)) {
-        case 0:
-          e.Add(at, AddPlacement(pick(4)), int(pick(e.Document().Kinds.KnownKindCount)));
-          break;
-        case 1:
-          e.Delete(at);
-          break;
-        case 2:
-          e.DropNode(at, other);
-          break;
-        case 3:
-          e.MoveUp(at);
-          break;
-        default:
-          if (e.CanModify(at))
-            Modify(e, e.Tree().PositionOf(at),
-                   [&](ItemProperties& p) { p.Attributes = std::uint8_t(rng()); });
-          break;
-      }
-    }
+    test::EditAtRandom(e, rng, 12);
     for (const auto& [x, y] : {std::pair{&base, &e}, std::pair{&e, &base}}) {
       for (const MenuDifference& d : CompareMenus(x->Document(), y->Document())) {
         if (d.positionA) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "mma/menu_editor.h"
+#include "random_edits.h"
 
 namespace trellune {
 namespace {
@@ -173,38 +174,13 @@ TEST(StockMenu, RefusesWhatCannotGoBack) {
 // stock menu, and undoing it all ends at the edited menu.
 TEST(StockMenu, GoingBackItemByItemEndsAtTheStockMenu) {
   std::mt19937 rng(2026'12'14);
-  auto pick = [&](std::size_t n) { return std::size_t(rng() % n); };
   MenuEditor stock;
   OpenDemo(stock);
   const MenuDocument& s = stock.Document();
   for (int round = 0; round < 200; ++round) {
     MenuEditor e;
     OpenDemo(e);
-    for (int edit = 0; edit < 10; ++edit) {
-      const MenuNode* at = e.Tree().NodeAt(pick(e.Tree().Count()));
-      const MenuNode* other = e.Tree().NodeAt(pick(e.Tree().Count()));
-      switch (pick(6)) {
-        case 0:
-          e.Add(at, AddPlacement(pick(4)), int(pick(e.Document().Kinds.KnownKindCount)));
-          break;
-        case 1:
-          e.Delete(at);
-          break;
-        case 2:
-          e.DropNode(at, other);
-          break;
-        case 3:
-          e.MoveDown(at);
-          break;
-        case 4:
-          e.Replace(at, int(pick(e.Document().Kinds.KnownKindCount)));
-          break;
-        default:
-          if (e.CanModify(at)) SetAttributes(e, at, std::uint8_t(rng()));
-          break;
-      }
-    }
-    e.TakeChange();
+    test::EditAtRandom(e, rng, 10);
     const auto edited = e.Serialize().bytes;
     std::vector<MenuChange> steps;
     auto keep = [&] {

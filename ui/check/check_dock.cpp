@@ -101,16 +101,9 @@ CheckDock::CheckDock(const ControllerContext& context, QWidget* parent)
   };
   connect(list_, &QListWidget::itemClicked, this, select);
   connect(list_, &QListWidget::itemActivated, this, select);
-  // Edits come in bursts (an undo of a paste tells every node): one check after them.
-  pending_.setSingleShot(true);
-  pending_.setInterval(0);
-  connect(&pending_, &QTimer::timeout, this, &CheckDock::CheckNow);
-  context_.menu.Editor().AddListener(this);
+  edits_ = new AfterEdits(
+      context_.menu.Editor(), [this] { CheckNow(); }, this);
   CheckNow();
-}
-
-CheckDock::~CheckDock() {
-  context_.menu.Editor().RemoveListener(this);
 }
 
 void CheckDock::ShowStock(StockMarks& marks) {
@@ -152,16 +145,16 @@ void CheckDock::StockUpdated() {
 
 void CheckDock::SetPhoneModel(std::optional<PhoneModel> model) {
   model_ = std::move(model);
-  Changed();
+  edits_->Due();
 }
 
 void CheckDock::SetPhonePictures(std::optional<std::vector<std::string>> pictures) {
   pictures_ = std::move(pictures);
-  Changed();
+  edits_->Due();
 }
 
 void CheckDock::CheckNow() {
-  pending_.stop();
+  edits_->Done();
   MenuCheckContext check;
   check.profileName = context_.menu.Editor().ProfileName();
   check.model = model_ ? &*model_ : nullptr;

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <QDockWidget>
-#include <QTimer>
 #include <optional>
 #include <vector>
 
+#include "common/after_edits.h"
 #include "document/controller_context.h"
 #include "mma/menu_check.h"
 #include "mma/menu_editor.h"
@@ -21,11 +21,10 @@ namespace trellune::ui {
 
 class StockMarks;
 
-class CheckDock : public QDockWidget, private MenuEditListener {
+class CheckDock : public QDockWidget {
   Q_OBJECT
  public:
   CheckDock(const ControllerContext& context, QWidget* parent);
-  ~CheckDock() override;
 
   // The phone model titles are measured against; none: titles are not measured.
   void SetPhoneModel(std::optional<PhoneModel> model);
@@ -44,15 +43,6 @@ class CheckDock : public QDockWidget, private MenuEditListener {
   void PutBackRequested(std::size_t stockPosition);
 
  private:
-  void Changed() { pending_.start(); }
-  void AfterInsert(const MenuNode&) override { Changed(); }
-  void AfterRemove(const MenuNode*, std::size_t) override { Changed(); }
-  void AfterMove(const MenuNode&) override { Changed(); }
-  void ItemChanged(const MenuNode&) override { Changed(); }
-  void AfterReset() override { Changed(); }
-  void KindsChanged() override { Changed(); }
-  void OptionsChanged() override { Changed(); }
-
   void StockUpdated();
 
   ControllerContext context_;
@@ -62,7 +52,7 @@ class CheckDock : public QDockWidget, private MenuEditListener {
   QPushButton* putBack_ = nullptr;
   QListWidget* list_ = nullptr;
   QLabel* summary_ = nullptr;
-  QTimer pending_;
+  AfterEdits* edits_ = nullptr;
   std::optional<PhoneModel> model_;
   std::optional<std::vector<std::string>> pictures_;
   std::vector<MenuProblem> problems_;

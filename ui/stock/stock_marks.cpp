@@ -4,17 +4,12 @@
 
 namespace trellune::ui {
 
-StockMarks::StockMarks(OpenMenu& menu, QObject* parent) : QObject(parent), menu_(menu) {
-  // Edits come in bursts (an undo of a paste tells every node): one comparison after them.
-  pending_.setSingleShot(true);
-  pending_.setInterval(0);
-  connect(&pending_, &QTimer::timeout, this, &StockMarks::CompareNow);
+StockMarks::StockMarks(OpenMenu& menu, QObject* parent)
+    : QObject(parent),
+      menu_(menu),
+      edits_(new AfterEdits(
+          menu.Editor(), [this] { CompareNow(); }, this)) {
   connect(&menu_, &OpenMenu::StockChanged, this, &StockMarks::CompareNow);
-  menu_.Editor().AddListener(this);
-}
-
-StockMarks::~StockMarks() {
-  menu_.Editor().RemoveListener(this);
 }
 
 bool StockMarks::Active() const {
@@ -29,7 +24,7 @@ const StockMark* StockMarks::MarkOf(const MenuNode* node) const {
 }
 
 void StockMarks::CompareNow() {
-  pending_.stop();
+  edits_->Done();
   marks_.clear();
   comparison_ = {};
   if (Active()) {

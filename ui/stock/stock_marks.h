@@ -4,21 +4,19 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <unordered_map>
 
-#include "mma/menu_editor.h"
+#include "common/after_edits.h"
 #include "mma/stock_menu.h"
 
 namespace trellune::ui {
 
 class OpenMenu;
 
-class StockMarks : public QObject, private MenuEditListener {
+class StockMarks : public QObject {
   Q_OBJECT
  public:
   explicit StockMarks(OpenMenu& menu, QObject* parent = nullptr);
-  ~StockMarks() override;
 
   // The open menu has a stock menu to stand beside.
   bool Active() const;
@@ -33,15 +31,8 @@ class StockMarks : public QObject, private MenuEditListener {
   void Updated();
 
  private:
-  void Changed() { pending_.start(); }
-  void AfterInsert(const MenuNode&) override { Changed(); }
-  void AfterRemove(const MenuNode*, std::size_t) override { Changed(); }
-  void AfterMove(const MenuNode&) override { Changed(); }
-  void ItemChanged(const MenuNode&) override { Changed(); }
-  void AfterReset() override { Changed(); }
-
   OpenMenu& menu_;
-  QTimer pending_;
+  AfterEdits* edits_;
   StockComparison comparison_;
   std::unordered_map<const MenuNode*, const StockMark*> marks_;
 };
