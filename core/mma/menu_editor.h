@@ -173,8 +173,9 @@ class MenuEditor {
   Verdict CanPutBackFromStock(std::size_t stockPosition, const MenuDocument& stock) const;
   EditOutcome PutBackFromStock(std::size_t stockPosition, const MenuDocument& stock);
   // The whole menu as `stock` holds it: its softkeys, items and data. The profile, the save
-  // options and the custom counter stay (the counter only ever goes up).
-  void RevertMenuToStock(const MenuDocument& stock);
+  // options and the custom counter stay (the counter only ever goes up). False, and no step,
+  // when the menu is as the stock menu has it already.
+  bool RevertMenuToStock(const MenuDocument& stock);
 
   // --- The whole menu. A read or an import that fails leaves the document as it was. ---
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "mma/menu_editor.h"
+#include "mma/item_data.h"
+#include "mma/kinds.h"
 #include "mma/menu_ops.h"
 #include "mma/record_values.h"
 #include "mma/stock_menu.h"
@@ -75,15 +77,29 @@ Verdict MenuEditor::CanRevertToStock(const MenuNode* at, const MenuDocument& sto
   const MenuNode* node = Find(at);
   if (!node) return Verdict::Refuse(kNoItem);
   if (!node->Parent) return Verdict::Refuse(kFixedNodes);
-  MenuPairing pairing;
-  CompareMenus(stock, doc_, &pairing);
-  const auto original = pairing.inA[PositionOf(node)];
+  const StockComparison c = CompareWithStock(stock, doc_);
+  const std::size_t position = PositionOf(node);
+  const auto original = c.pairing.inA[position];
   if (!original) return Verdict::Refuse(kNotInStock);
-  const MenuNode* stockFolder = stock.Tree.NodeAt(*original)->Parent;
-  if (const auto folder =
-          stockFolder ? pairing.inB[stock.Tree.PositionOf(stockFolder)] : std::nullopt;
-      folder && doc_.Tree.IsInSubtree(doc_.Tree.NodeAt(*folder), node))
+  const MenuNode& stockNode = *stock.Tree.NodeAt(*original);
+  const MenuNode* stockFolder = stockNode.Parent;
+  const auto folder =
+      stockFolder ? c.pairing.inB[stock.Tree.PositionOf(stockFolder)] : std::nullopt;
+  if (folder && doc_.Tree.IsInSubtree(doc_.Tree.NodeAt(*folder), node))
     return Verdict::Refuse(kFolderBelow);
+  // A moved item whose stock folder is gone, and that differs in nothing else, has nothing
+  // to go back to until the folder is back.
+  if (!folder && c.marks[position].moved && c.marks[position].fields.empty())
+    return Verdict::Refuse(kFolderGone);
+  // What the stock item brings must fit the menu as Paste's copies must: a kind the profile
+  // knows, and data within the file's bytes.
+  const std::string& name = stockNode.Item.Name;
+  if (!IsCustomName(name) && doc_.Kinds.FindKindIndex(name) >= doc_.Kinds.KnownKindCount)
+    return Verdict::Refuse("The active profile does not know the kind \"" + name + "\"");
+  const auto& block = stock.ItemData[stockNode.Item.Id];
+  if (stockNode.Item.HasData && block)
+    if (Verdict v = DataRoom(ComputeDataLength(block, doc_.Options.saveAllData), node); !v)
+      return v;
   return Verdict::Allow();
 }
 
@@ -134,8 +150,9 @@ EditOutcome MenuEditor::RevertToStock(const MenuNode* at, const MenuDocument& st
       ++doc_.CustomItemCount;
       next.Item.Name = "~" + std::to_string(doc_.CustomItemCount);
     }
-    next.Text = next.Item.Name;
   }
+  // The text the tree shows goes with the name, the softkeys' prefix included.
+  next.Text = NodeTextFor(doc_.Kinds, next.Item.Name, positionBefore);
   const bool main = node->Parent != doc_.Tree.SoftkeyContainer();
   // The type follows the item's subitems, which stay.
   if (main)
@@ -190,7 +207,9 @@ EditOutcome MenuEditor::PutBackFromStock(std::size_t stockPosition, const MenuDo
   return Paste(place.at, place.placement, MissingPart(original, stock, pairing));
 }
 
-void MenuEditor::RevertMenuToStock(const MenuDocument& stock) {
+bool MenuEditor::RevertMenuToStock(const MenuDocument& stock) {
+  // A menu as the stock menu has it has nothing to go back to: no step.
+  if (CompareWithStock(stock, doc_).Same()) return false;
   MenuChange change = Begin();
   change.MenuBefore = std::make_shared<const MenuContent>(MenuContent{doc_.Tree, doc_.ItemData});
   change.MenuAfter = std::make_shared<const MenuContent>(MenuContent{stock.Tree, stock.ItemData});
@@ -204,6 +223,7 @@ void MenuEditor::RevertMenuToStock(const MenuDocument& stock) {
   doc_.CustomItemCount = highest;
   doc_.DataItemCount = stock.DataItemCount;
   Keep(std::move(change));
+  return true;
 }
 
 void MenuEditor::TakeMenu(const MenuContent& menu) {

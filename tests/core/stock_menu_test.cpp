@@ -110,6 +110,7 @@ TEST(StockMenu, EachRevertIsOneStepAndUndoes) {
   EXPECT_EQ(PathAt(menu, 13), "Menu Root/WebAccess/~1 (Weather)");
   // The softkey takes its stock kind and values again; Message its attributes.
   step(menu.RevertToStock(menu.Tree().NodeAt(1), stock.Document()));
+  EXPECT_EQ(menu.Tree().NodeAt(1)->Text, "LSK: PhoneBook");
   step(menu.RevertToStock(menu.Tree().NodeAt(10), stock.Document()));
   // Tools comes back whole, after Settings.
   step(menu.PutBackFromStock(19, stock.Document()));
@@ -122,6 +123,16 @@ TEST(StockMenu, EachRevertIsOneStepAndUndoes) {
   EXPECT_EQ(menu.Serialize().bytes, modded);
   for (const MenuChange& change : steps) menu.Redo(change);
   EXPECT_EQ(CompareWithStock(stock.Document(), menu.Document()).differing, 1);
+
+  // A custom softkey in the stock menu comes back with the softkey's prefix.
+  MenuEditor custom;
+  OpenDemo(custom);
+  ASSERT_TRUE(custom.Replace(custom.Tree().NodeAt(1),
+                             custom.Document().Kinds.FindKindIndex(kCustomItemName)));
+  MenuEditor plain;
+  OpenDemo(plain);
+  ASSERT_TRUE(plain.RevertToStock(plain.Tree().NodeAt(1), custom.Document()));
+  EXPECT_TRUE(plain.Tree().NodeAt(1)->Text.starts_with("LSK: ~")) << plain.Tree().NodeAt(1)->Text;
 
   // The whole menu: the stock menu's bytes, and one undo back.
   MenuEditor whole;
@@ -161,6 +172,27 @@ TEST(StockMenu, RefusesWhatCannotGoBack) {
     EXPECT_FALSE(c.verdict) << c.what;
     EXPECT_EQ(c.verdict.Reason(), c.reason) << c.what;
   }
+  // A moved item whose stock folder is gone has nothing to go back to; nor a kind the
+  // profile lacks (a softkey's).
+  MenuEditor moved;
+  OpenDemo(moved);
+  ASSERT_TRUE(moved.DropNode(moved.Tree().NodeAt(20), moved.Tree().NodeAt(9)));  // Calculator
+  ASSERT_TRUE(moved.Delete(moved.Tree().NodeAt(20)));                            // Tools
+  ASSERT_EQ(PathAt(moved, 9), "Menu Root/Calculator");
+  EXPECT_EQ(moved.CanRevertToStock(moved.Tree().NodeAt(9), s).Reason(),
+            "The stock folder of this item is not in the menu");
+  MenuEditor web;
+  OpenDemo(web);
+  ASSERT_TRUE(web.Replace(web.Tree().NodeAt(1), Kind(web, "WebAccess")));
+  MenuEditor narrow;
+  OpenDemo(narrow);
+  narrow.LoadProfileFile(std::string(TRELLUNE_SOURCE_DIR) + "/demo/Profiles/Narrow.prf", {});
+  EXPECT_EQ(narrow.CanRevertToStock(narrow.Tree().NodeAt(1), web.Document()).Reason(),
+            "The active profile does not know the kind \"WebAccess\"");
+  // The whole menu, as the stock menu has it already: no step.
+  EXPECT_FALSE(stock.RevertMenuToStock(s));
+  EXPECT_FALSE(stock.TakeChange());
+
   menu.TakeChange();
   const auto before = menu.Serialize().bytes;
   EXPECT_FALSE(menu.RevertToStock(menu.Tree().NodeAt(17), s));

@@ -20,7 +20,7 @@ namespace {
 // numbers put in at %1, %2... in one pass (a name holding "%2" stays as it is).
 QString ProblemText(const MenuProblem& p) {
   if (p.pattern.empty()) return QString::fromStdString(p.text);
-  const QString pattern = Tr(p.pattern.c_str());
+  const QString pattern = Tr(p.pattern.c_str());  // listed in core_texts.cpp
   QString text;
   for (qsizetype i = 0; i < pattern.size(); ++i) {
     const qsizetype n = pattern[i] == QLatin1Char('%') && i + 1 < pattern.size() &&
@@ -29,24 +29,14 @@ QString ProblemText(const MenuProblem& p) {
                             ? pattern[i + 1].unicode() - '1'
                             : -1;
     if (n >= 0 && std::size_t(n) < p.args.size()) {
-      text += QString::fromStdString(p.args[std::size_t(n)]);
+      // A name that is an item's path names its first node as the tree does.
+      text += ShownPath(p.args[std::size_t(n)]);
       ++i;
     } else {
       text += pattern[i];
     }
   }
   return text;
-}
-
-// A path as the tree names its first node ("Menu Root", "Softkeys" in the window's language).
-QString ShownPath(const std::string& path) {
-  const QString whole = QString::fromStdString(path);
-  for (const char* top : {TR_NOOP("Menu Root"), TR_NOOP("Softkeys")}) {
-    const QString english = QString::fromLatin1(top);
-    if (whole == english || whole.startsWith(english + QLatin1Char('/')))
-      return Tr(top) + whole.mid(english.size());
-  }
-  return whole;
 }
 
 }  // namespace

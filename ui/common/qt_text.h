@@ -22,6 +22,18 @@ inline QString Tr(const char* english) {
 }
 #define TR_NOOP(english) english
 
+// An item's path as the comparison names it ("Menu Root/Games/Radio"), its first node as the
+// tree names it ("Menu Root" and "Softkeys" in the user's language).
+inline QString ShownPath(const std::string& path) {
+  const QString whole = QString::fromStdString(path);
+  for (const char* top : {TR_NOOP("Menu Root"), TR_NOOP("Softkeys")}) {
+    const QString english = QString::fromLatin1(top);
+    if (whole == english || whole.startsWith(english + QLatin1Char('/')))
+      return Tr(top) + whole.mid(english.size());
+  }
+  return whole;
+}
+
 // What a control is for, where a user looks for it: its tooltip, its What's This text
 // (Shift+F1) and its description for screen readers.
 inline void Explain(QWidget* widget, const QString& text) {

@@ -279,11 +279,12 @@ QWidget* MainWindow::BuildCentral() {
       menuTree_->expand(model_->IndexOf(top.get()));
   });
   // View > Hide unchanged items narrows the tree as the filter's text does.
-  const std::function<void()> refilter = FilterTreeAsTyped(
+  const std::function<void(bool)> refilter = FilterTreeAsTyped(
       *treeFilter_, *menuTree_, *model_, selection_,
       {[this] { return stock_->HideUnchanged()->isChecked() && stockMarks_->Active(); },
        [this](const MenuNode& node) { return stockMarks_->MarkOf(&node) != nullptr; }});
-  connect(stock_.get(), &StockCommands::FilterChanged, menuTree_, refilter);
+  connect(stock_.get(), &StockCommands::FilterChanged, menuTree_,
+          [refilter](bool byUser) { refilter(!byUser); });
   // Results to read at leisure, above the menu, where no status tip covers them; the tree
   // gives up the room they take, so the window keeps its size.
   treeColumn->addWidget(messageBar_);

@@ -135,8 +135,10 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PhoneController> phone_;
   std::unique_ptr<PhoneServices> services_;
   std::unique_ptr<PictureCache> pictures_;
-  std::unique_ptr<MenuTreeModel> model_;
+  // The stock marks and commands go after the model, whose connections read them.
   std::unique_ptr<StockMarks> stockMarks_;
+  std::unique_ptr<StockCommands> stock_;
+  std::unique_ptr<MenuTreeModel> model_;
   std::unique_ptr<FileCommands> files_;
   std::unique_ptr<ProfileCommands> profiles_;
   std::unique_ptr<FirmwareProfileOffer> profileOffer_;
@@ -148,7 +150,6 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<TreeActions> actions_;
   std::unique_ptr<ItemClipboard> clipboard_;
   std::unique_ptr<MenuComparisons> comparisons_;
-  std::unique_ptr<StockCommands> stock_;
   std::unique_ptr<ViewMenu> view_;
   std::unique_ptr<CheckDock> check_;
 

@@ -9,6 +9,7 @@
 #include "document/menu_selection.h"
 #include "document/open_menu.h"
 #include "io/file_io.h"
+#include "mma/menu_formats.h"
 #include "stock/stock_marks.h"
 
 namespace trellune::ui {
@@ -30,12 +31,12 @@ StockCommands::StockCommands(const ControllerContext& context, StockMarks& marks
                             &StockCommands::RevertWholeMenu);
   hideUnchanged_ = MakeCommand(this, "HideUnchanged1", Tr("Hide &unchanged items"),
                                Tr("Show only the items that differ from the stock menu"),
-                               [this] { Q_EMIT FilterChanged(); });
+                               [this] { Q_EMIT FilterChanged(true); });
   hideUnchanged_->setCheckable(true);
   FollowMenuState(this, context_, [this] { Update(); });
   connect(&marks_, &StockMarks::Updated, this, [this] {
     Update();
-    if (hideUnchanged_->isChecked()) Q_EMIT FilterChanged();
+    if (hideUnchanged_->isChecked()) Q_EMIT FilterChanged(false);
   });
 }
 
@@ -44,10 +45,11 @@ void StockCommands::Update() {
   const MenuNode* node = context_.selection.Node();
   saveStock_->setEnabled(stock);
   setStock_->setEnabled(context_.menu.Loaded());
-  revertMenu_->setEnabled(stock);
+  revertMenu_->setEnabled(stock && !marks_.Comparison().Same());
   // Items as the stock menu has them have nothing to revert; added ones are not in it.
   const StockMark* mark = stock ? marks_.MarkOf(node) : nullptr;
-  revertItem_->setEnabled(mark && !mark->added);
+  revertItem_->setEnabled(mark && !mark->added &&
+                          context_.menu.Editor().CanRevertToStock(node, *context_.menu.Stock()));
   hideUnchanged_->setEnabled(stock);
 }
 
@@ -60,7 +62,7 @@ void StockCommands::SetStockFromFile() {
   if (path.isEmpty()) return;
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = ReadFilePrefix(path.toStdString(), kMenuReadLimit);
+    bytes = ReadFilePrefix(path.toStdString(), AnyMenuReadLimit());
   } catch (const FileError& e) {
     return context_.prompts.Show(context_.window,
                                  {e.what(), TR_NOOP("Set stock menu"), MessageIcon::Error});

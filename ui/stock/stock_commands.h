@@ -34,8 +34,9 @@ class StockCommands : public QObject {
   void PutBack(std::size_t stockPosition);
 
  Q_SIGNALS:
-  // Hide unchanged items was turned on or off, or what differs changed while it is on.
-  void FilterChanged();
+  // Hide unchanged items was turned on or off (`byUser`), or what differs changed while it
+  // is on.
+  void FilterChanged(bool byUser);
 
  private:
   void Update();

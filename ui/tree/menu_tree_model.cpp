@@ -82,7 +82,7 @@ QStringList MenuTreeModel::StockLines(const MenuNode& node) const {
   if (mark->added) lines << Tr("Not in the stock menu");
   if (mark->moved)
     lines << Tr("Moved from %1 (place %2)")
-                 .arg(QString::fromStdString(mark->fromFolder))
+                 .arg(ShownPath(mark->fromFolder))
                  .arg(mark->fromPlace);
   for (const FieldChange& f : mark->fields)
     lines << QString::fromStdString(f.field + ": " + f.before + " -> " + f.after);

@@ -92,8 +92,10 @@ int FilterKinds(QComboBox& kinds, const QString& text) {
   return shown;
 }
 
-std::function<void()> FilterTreeAsTyped(FilterField& field, QTreeView& view, MenuTreeModel& model,
-                                        MenuSelection& selection, FilterCondition also) {
+std::function<void(bool keepCurrent)> FilterTreeAsTyped(FilterField& field, QTreeView& view,
+                                                        MenuTreeModel& model,
+                                                        MenuSelection& selection,
+                                                        FilterCondition also) {
   QObject::connect(&selection, &MenuSelection::Changed, &view, [&view] {
     const QModelIndex current = view.currentIndex();
     if (current.isValid() && !IsShown(view, current)) Reveal(view, current);
@@ -125,7 +127,12 @@ std::function<void()> FilterTreeAsTyped(FilterField& field, QTreeView& view, Men
         refilter(to, at, at + last - first);
       });
   QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [refilter] { refilter(); });
-  return [&field, filter] { filter(field.text()); };
+  return [&field, &view, &model, also, filter](bool keepCurrent) {
+    if (!keepCurrent) return filter(field.text());
+    FilterTree(view, model, field.text(), also);
+    const QModelIndex current = view.currentIndex();
+    if (current.isValid() && !IsShown(view, current)) Reveal(view, current);
+  };
 }
 
 }  // namespace trellune::ui

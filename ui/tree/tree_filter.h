@@ -52,8 +52,10 @@ void Reveal(QTreeView& view, const QModelIndex& index);
 // sight); and while a filter is on, what an edit adds or moves shows though it does not
 // match (the user sees what the edit did), and so does the selection; the rest meet the
 // filter again. `also` narrows the filter further while it is on; the function returned
-// filters the tree again, for when the condition changed.
-std::function<void()> FilterTreeAsTyped(FilterField& field, QTreeView& view,
+// filters the tree again, for when the condition changed: turned on or off by the user
+// (`keepCurrent` false: a selection it hides gives way as a typed filter's does), or met by
+// other nodes after an edit (`keepCurrent` true: the selection stays, and shows).
+std::function<void(bool keepCurrent)> FilterTreeAsTyped(FilterField& field, QTreeView& view,
                                         MenuTreeModel& model, MenuSelection& selection,
                                         FilterCondition also = {});
 

@@ -15,6 +15,7 @@
 #include "stock/stock_commands.h"
 #include "stock/stock_marks.h"
 #include "tree/menu_tree_model.h"
+#include "tree/menu_tree_view.h"
 #include "tree/tree_filter.h"
 #include "ui/ui_fixture.h"
 
@@ -65,15 +66,17 @@ void StockTest::marksRevertsAndPutsBack() {
   StockMarks marks(bench.menu);
   MenuTreeModel model(bench.menu);
   model.SetStockMarks(&marks);
-  QTreeView view;
+  MenuTreeView view(nullptr);
   view.setModel(&model);
+  view.Follow(model, bench.selection);
   FilterField field(QString(), nullptr);
   StockCommands commands(bench.context, marks);
-  const std::function<void()> refilter =
+  const std::function<void(bool)> refilter =
       FilterTreeAsTyped(field, view, model, bench.selection,
                         {[&] { return commands.HideUnchanged()->isChecked() && marks.Active(); },
                          [&](const MenuNode& node) { return marks.MarkOf(&node) != nullptr; }});
-  QObject::connect(&commands, &StockCommands::FilterChanged, &view, refilter);
+  QObject::connect(&commands, &StockCommands::FilterChanged, &view,
+                   [&](bool byUser) { refilter(!byUser); });
   CheckDock dock(bench.context, &bench.window);
   dock.ShowStock(marks);
   QObject::connect(&dock, &CheckDock::PutBackRequested, &commands, &StockCommands::PutBack);
@@ -84,10 +87,11 @@ void StockTest::marksRevertsAndPutsBack() {
   QVERIFY(!commands.HideUnchanged()->isEnabled());
   QVERIFY(stockSummary->isHidden());
 
-  // The stock menu is the demo itself; then Tools goes, ~1 moves into Games and Message's
-  // attributes change.
+  // The stock menu is the demo itself (nothing to revert, nothing hidden yet); then Tools
+  // goes, ~1 moves into Games and Message is replaced by a Radio.
   QVERIFY(!bench.menu.SetStock(DemoBytes(), QStringLiteral("mma_dcp")));
-  QVERIFY(commands.RevertMenu()->isEnabled());
+  QVERIFY(!commands.RevertMenu()->isEnabled());
+  QVERIFY(commands.HideUnchanged()->isEnabled());
   QCOMPARE(stockSummary->text(), QStringLiteral("As the stock menu (mma_dcp) has it."));
   MenuEditor& e = bench.Editor();
   bench.menu.Step(QStringLiteral("Delete"), [&] { return e.Delete(e.Tree().NodeAt(19)); });
@@ -97,6 +101,7 @@ void StockTest::marksRevertsAndPutsBack() {
     return e.Replace(e.Tree().NodeAt(10), e.Document().Kinds.FindKindIndex("Radio"));
   });
   QTRY_COMPARE(marks.Comparison().differing, 2);  // ~1 moved; Radio added (Message gone)
+  QVERIFY(commands.RevertMenu()->isEnabled());
   QCOMPARE(stockSummary->text(),
            QStringLiteral("Beside the stock menu (mma_dcp): items that differ: 2. Stock items "
                           "the menu no longer has: 2."));
@@ -125,17 +130,21 @@ void StockTest::marksRevertsAndPutsBack() {
            (QStringList{QStringLiteral("Menu Root"), QStringLiteral("Menu Root/Radio"),
                         QStringLiteral("Menu Root/Games"),
                         QStringLiteral("Menu Root/Games/~1 (Weather)")}));
-  commands.HideUnchanged()->trigger();
-  QCOMPARE(ShownRows(view, model).size(), qsizetype(e.Tree().Count()));
 
-  // Revert to stock on ~1: back in WebAccess, one undo step, selected.
+  // Revert to stock on ~1: back in WebAccess, one undo step, selected; unchanged now, it
+  // still shows while it is selected, though unchanged items are hidden.
   const int steps = bench.menu.History().count();
   bench.selection.Select(e.Tree().NodeAt(15));
   QVERIFY(commands.RevertItem()->isEnabled());
   commands.RevertItem()->trigger();
   QCOMPARE(bench.menu.History().count(), steps + 1);
+  QTRY_COMPARE(marks.Comparison().differing, 1);
   QCOMPARE(QString::fromStdString(MenuPathOf(e.Document(), bench.selection.Node())),
            QStringLiteral("Menu Root/WebAccess/~1 (Weather)"));
+  QVERIFY(IsShown(view, view.currentIndex()));
+  QCOMPARE(MenuTreeModel::NodeOf(view.currentIndex()), bench.selection.Node());
+  commands.HideUnchanged()->trigger();
+  QCOMPARE(ShownRows(view, model).size(), qsizetype(e.Tree().Count()));
   // An added item has no stock to go back to.
   bench.selection.Select(e.Tree().NodeAt(10));  // Radio
   QTRY_VERIFY(!commands.RevertItem()->isEnabled());
