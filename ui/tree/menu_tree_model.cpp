@@ -154,6 +154,11 @@ QVariant MenuTreeModel::data(const QModelIndex& index, int role) const {
       if (!mark->fields.empty()) return QColor(252, 236, 200);
       return QColor(214, 228, 248);
     }
+    case Qt::AccessibleDescriptionRole: {
+      // What the tint shows, for those who do not see it (a screen reader says it).
+      const QStringList stock = StockLines(*node);
+      return stock.isEmpty() ? QVariant() : QVariant(stock.join(QLatin1Char('\n')));
+    }
     case Qt::ForegroundRole:
       // Dark text on the light tints, whatever the palette.
       return stockMarks_ && stockMarks_->MarkOf(node) ? QVariant(QColor(Qt::black)) : QVariant();

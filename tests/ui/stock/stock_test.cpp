@@ -120,8 +120,12 @@ void StockTest::marksRevertsAndPutsBack() {
               .toString()
               .endsWith(
                   QStringLiteral("Changed from stock:\nMoved from Menu Root/WebAccess (place 2)")));
+  // A screen reader hears what the tint shows.
+  QCOMPARE(model.data(weather, Qt::AccessibleDescriptionRole).toString(),
+           QStringLiteral("Changed from stock:\nMoved from Menu Root/WebAccess (place 2)"));
   const QModelIndex phonebook = model.IndexOf(e.Tree().NodeAt(9));
   QVERIFY(!model.data(phonebook, Qt::BackgroundRole).isValid());
+  QVERIFY(!model.data(phonebook, Qt::AccessibleDescriptionRole).isValid());
   QVERIFY(!model.data(phonebook, Qt::ToolTipRole).toString().contains(QStringLiteral("stock")));
 
   // Hide unchanged items: what differs and the folders above it.
