@@ -9,6 +9,7 @@
 
 #include "menu_commands.h"
 #include "output.h"
+#include "patch_commands.h"
 #include "phone_commands.h"
 #include "profile_commands.h"
 
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
   AddMenuCommands(app, menuArgs, exitCode);
   ProfileCommandArgs profileArgs;
   AddProfileCommands(app, profileArgs, exitCode);
+  PatchCommandArgs patchArgs;
+  AddPatchCommands(app, patchArgs, exitCode);
   PhoneCommandArgs phoneArgs;
   AddPhoneCommands(app, phoneArgs, exitCode);
 
@@ -102,8 +105,12 @@ int main(int argc, char** argv) {
     return kUsage;
   } catch (const std::exception& e) {
     Fail(e.what());
-    // diff's 1 says the menus differ: any trouble of its own is 2.
-    exitCode = app.got_subcommand("diff") ? kUsage : kFailure;
+    // diff's 1 says the menus differ, patch apply's and merge's that changes conflict: any
+    // trouble of their own is 2.
+    exitCode =
+        app.got_subcommand("diff") || app.got_subcommand("patch") || app.got_subcommand("merge")
+            ? kUsage
+            : kFailure;
   }
   if (StandardOutputFailed()) return kFailure;
   return exitCode;

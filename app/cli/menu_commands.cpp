@@ -151,28 +151,8 @@ int RunDiff(const MenuCommandArgs& args) {
   if (args.profile && ApplyProfileOption(*args.profile, start)) return kUsage;
   MenuDocument menus[2];
   const std::string* paths[2] = {&args.input, &args.output};
-  for (int i = 0; i < 2; ++i) {
-    menus[i].Kinds = start.Document().Kinds;
-    menus[i].Options = start.Document().Options;
-    const bool fromStdin = *paths[i] == "-";
-    const std::string named = fromStdin ? "standard input" : *paths[i];
-    try {
-      // Read as the file would be: up to what the largest format may hold.
-      const MenuRead read =
-          fromStdin ? ReadAnyMenu(ReadStandardInput(AnyMenuReadLimit()), named, menus[i])
-                    : ReadAnyMenuFile(*paths[i], menus[i]);
-      for (const UserMessage& w : read.warnings) PrintWarning(std::cerr, named + ": " + w.text);
-    } catch (const FileError& e) {
-      std::cerr << PrintableText(e.what()) << '\n';
-      return kUsage;
-    } catch (const MenuJsonError& e) {
-      std::cerr << "Cannot read " << named << ": " << PrintableText(e.what()) << '\n';
-      return kUsage;
-    } catch (const MenuReadError& e) {
-      std::cerr << PrintableText(e.what()) << '\n';
-      return kUsage;
-    }
-  }
+  for (int i = 0; i < 2; ++i)
+    if (!ReadMenuArgument(*paths[i], start.Document(), menus[i])) return kUsage;
   const std::vector<MenuDifference> differences = CompareMenus(menus[0], menus[1]);
   for (const MenuDifference& d : differences)
     for (const std::string& line : DifferenceLines(d)) std::cout << line << '\n';
@@ -218,6 +198,33 @@ int RunCheck(const MenuCommandArgs& args) {
 }
 
 }  // namespace
+
+const MenuFormat* ReadMenuArgument(const std::string& path, const MenuDocument& start,
+                                   MenuDocument& doc) {
+  doc.Kinds = start.Kinds;
+  doc.Options = start.Options;
+  const bool fromStdin = path == "-";
+  const std::string named = fromStdin ? "standard input" : path;
+  try {
+    // Read as the file would be: up to what the largest format may hold.
+    const std::vector<std::uint8_t> bytes = fromStdin ? ReadStandardInput(AnyMenuReadLimit())
+                                                      : ReadFilePrefix(path, AnyMenuReadLimit());
+    const MenuRead read = ReadAnyMenu(bytes, named, doc);
+    for (const UserMessage& w : read.warnings) PrintWarning(std::cerr, named + ": " + w.text);
+    return &RecognisedFormat(bytes);
+  } catch (const FileError& e) {
+    std::cerr << PrintableText(e.what()) << '\n';
+  } catch (const MenuJsonError& e) {
+    std::cerr << "Cannot read " << named << ": " << PrintableText(e.what()) << '\n';
+  } catch (const MenuReadError& e) {
+    std::cerr << PrintableText(e.what()) << '\n';
+  }
+  return nullptr;
+}
+
+int WriteMenuTo(const MenuFormat& format, const MenuDocument& doc, const std::string& path) {
+  return WriteMenu(format, doc, path);
+}
 
 void AddMenuCommands(CLI::App& app, MenuCommandArgs& args, int& exitCode) {
   CLI::App* convert = app.add_subcommand(

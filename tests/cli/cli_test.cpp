@@ -1421,4 +1421,80 @@ TEST_F(CliPhone, APullOntoAFullDiskKeepsTheEarlierCopy) {
   EXPECT_EQ(left, (std::vector<std::string>{"filler", "mma_temp"}));
 }
 
+// patch create, patch apply and merge: the patch carries the edits to a menu that differs
+// elsewhere; a change that cannot apply stops the write (exit status 1) unless --partial
+// applies the rest; applied twice, a patch changes nothing.
+TEST_F(Cli, PatchesCarryEditsAndNameConflicts) {
+  Result exported = Run("export " + Demo("mma_ucp_36"));
+  ASSERT_EQ(exported.code, 0);
+  Spit(Path("base.json"), exported.out);
+  std::string text = exported.out;
+  auto edit = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  };
+  edit("\"Nachrichten\"", "\"Mitteilungen\"");
+  Spit(Path("mine.json"), text);
+  text = exported.out;
+  edit("weather\"", "rain\"");  // another edit elsewhere: theirs
+  Spit(Path("theirs.json"), text);
+  edit("\"Nachrichten\"", "\"Botschaften\"");  // and the same title otherwise
+  Spit(Path("clash.json"), text);
+
+  Result create = Run("patch create " + Demo("mma_ucp_36") + " mine.json -o my.patch");
+  ASSERT_EQ(create.code, 0) << create.err;
+  EXPECT_NE(Slurp(Path("my.patch"))
+                .find("\"what\": \"set Menu Root/Message: MenuTitles title (language 7): "
+                      "\\\"Nachrichten\\\" -> \\\"Mitteilungen\\\"\""),
+            std::string::npos)
+      << Slurp(Path("my.patch"));
+
+  // Onto a menu edited elsewhere: both edits; the output in the target's format.
+  Result apply = Run("patch apply my.patch theirs.json -o both.json");
+  EXPECT_EQ(apply.code, 0) << apply.err;
+  EXPECT_EQ(apply.err, "applied 1, already applied 0, conflicts 0\n");
+  Result both = Run("diff theirs.json both.json");
+  EXPECT_EQ(both.out,
+            "changed  Menu Root/Message: menu title 07 German: \"Nachrichten\" -> "
+            "\"Mitteilungen\"\n");
+  // Twice: nothing more.
+  Result again = Run("patch apply my.patch both.json -o again.json");
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(again.err, "applied 0, already applied 1, conflicts 0\n");
+  EXPECT_EQ(Run("diff both.json again.json").code, 0);
+  // merge is the same engine.
+  Result merge = Run("merge " + Demo("mma_ucp_36") + " mine.json theirs.json -o merged.json");
+  EXPECT_EQ(merge.code, 0) << merge.err;
+  EXPECT_EQ(Run("diff both.json merged.json").code, 0);
+
+  // The same field changed otherwise: a conflict; nothing written unless --partial.
+  const std::string conflict =
+      "conflict: set Menu Root/Message: MenuTitles title (language 7): \"Nachrichten\" -> "
+      "\"Mitteilungen\": the menu has \"Botschaften\" there\n";
+  Result refused = Run("patch apply my.patch clash.json -o out.json");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out, conflict);
+  EXPECT_EQ(refused.err,
+            "Nothing written: 1 of the patch's changes cannot apply (--partial applies the "
+            "rest)\n");
+  EXPECT_FALSE(fs::exists(Path("out.json")));
+  Result partial = Run("patch apply my.patch clash.json -o out.json --partial");
+  EXPECT_EQ(partial.code, 0) << partial.err;
+  EXPECT_EQ(partial.out, "skipped: " + conflict.substr(std::string("conflict: ").size()));
+  EXPECT_EQ(Run("diff clash.json out.json").code, 0);
+
+  // Trouble is 2: a patch that is no patch, a missing target, the target as the output.
+  Spit(Path("junk.patch"), std::string("{\"format\": \"x\"}"));
+  for (const std::string args :
+       {"patch apply junk.patch theirs.json -o x", "patch apply my.patch missing -o x",
+        "patch apply my.patch theirs.json -o theirs.json"}) {
+    Result trouble = Run(args);
+    EXPECT_NE(trouble.code, 0) << args;
+    EXPECT_FALSE(trouble.err.empty()) << args;
+  }
+  EXPECT_EQ(Run("patch apply junk.patch theirs.json -o x").err,
+            "Cannot read junk.patch: format: must be \"trellune mma_ucp patch\"\n");
+}
+
 }  // namespace
