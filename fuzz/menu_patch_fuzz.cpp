@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PatchApplied applied = ApplyPatch(patch, target);
     Check(applied.outcomes.size() == patch.changes.size());
     for (const ChangeOutcome& o : applied.outcomes)
-      Check((o.kind == ChangeOutcome::Kind::Conflict) == !o.reason.empty());
+      Check((o.kind == ChangeOutcome::Kind::Conflict) == !o.reason.pattern.empty());
     SerializeMenu(applied.menu);  // may refuse (a kind no profile knows), never crash
   } catch (const PatchError& e) {
     Check(*e.what() != '\0');  // a result no menu file holds

@@ -4,14 +4,6 @@
   <context>
     <name>Trellune</name>
     <message>
-      <source>Menu Root</source>
-      <translation>Корень меню</translation>
-    </message>
-    <message>
-      <source>Softkeys</source>
-      <translation>Софт-клавиши</translation>
-    </message>
-    <message>
       <source>Check</source>
       <translation>Проверка</translation>
     </message>
@@ -164,6 +156,14 @@
     <message>
       <source>This item cannot take subitems</source>
       <translation>Этот пункт не может иметь подпунктов</translation>
+    </message>
+    <message>
+      <source>Softkeys</source>
+      <translation>Софт-клавиши</translation>
+    </message>
+    <message>
+      <source>Menu Root</source>
+      <translation>Корень меню</translation>
     </message>
     <message>
       <source>Phone: None </source>
@@ -364,6 +364,98 @@
     <message>
       <source>The stock folder of this item is one of its subitems now: revert that folder first</source>
       <translation>Заводская папка этого пункта теперь его подпункт: сначала верните эту папку</translation>
+    </message>
+    <message>
+      <source>add %1 first in %2</source>
+      <translation>добавить %1 первым в %2</translation>
+    </message>
+    <message>
+      <source>add %1 in %2, after %3</source>
+      <translation>добавить %1 в %2, после %3</translation>
+    </message>
+    <message>
+      <source>add %1 with 1 subitem first in %2</source>
+      <translation>добавить %1 с 1 подпунктом первым в %2</translation>
+    </message>
+    <message>
+      <source>add %1 with 1 subitem in %2, after %3</source>
+      <translation>добавить %1 с 1 подпунктом в %2, после %3</translation>
+    </message>
+    <message>
+      <source>add %1 with %2 subitems first in %3</source>
+      <translation>добавить %1 с подпунктами (%2) первым в %3</translation>
+    </message>
+    <message>
+      <source>add %1 with %2 subitems in %3, after %4</source>
+      <translation>добавить %1 с подпунктами (%2) в %3, после %4</translation>
+    </message>
+    <message>
+      <source>move %1 first in %2</source>
+      <translation>переместить %1 первым в %2</translation>
+    </message>
+    <message>
+      <source>move %1 in %2, after %3</source>
+      <translation>переместить %1 в %2, после %3</translation>
+    </message>
+    <message>
+      <source>delete %1</source>
+      <translation>удалить %1</translation>
+    </message>
+    <message>
+      <source>set %1: %2: %3 -&gt; %4</source>
+      <translation>изменить %1: %2: %3 -&gt; %4</translation>
+    </message>
+    <message>
+      <source>set option %1: %2 -&gt; %3</source>
+      <translation>изменить параметр %1: %2 -&gt; %3</translation>
+    </message>
+    <message>
+      <source>set the custom item counter: %1 -&gt; %2</source>
+      <translation>изменить счётчик пользовательских пунктов: %1 -&gt; %2</translation>
+    </message>
+    <message>
+      <source>its item is gone</source>
+      <translation>этого пункта больше нет</translation>
+    </message>
+    <message>
+      <source>its folder is gone</source>
+      <translation>этой папки больше нет</translation>
+    </message>
+    <message>
+      <source>the item it goes after is not in its folder</source>
+      <translation>пункта, после которого он встаёт, нет в этой папке</translation>
+    </message>
+    <message>
+      <source>the menu has %1 there</source>
+      <translation>в меню здесь уже %1</translation>
+    </message>
+    <message>
+      <source>the kind %1 is not in the profile</source>
+      <translation>вида %1 нет в профиле</translation>
+    </message>
+    <message>
+      <source>the item differs from the one the patch deletes</source>
+      <translation>пункт отличается от того, который удаляет патч</translation>
+    </message>
+    <message>
+      <source>the menu has no room for %1 more items</source>
+      <translation>в меню нет места ещё для %1 пунктов</translation>
+    </message>
+    <message>
+      <source>the folder is the item or one of its subitems</source>
+      <translation>папка — это сам пункт или один из его подпунктов</translation>
+    </message>
+    <message>
+      <source>it has no subitems to be a folder of</source>
+      <translation>у него нет подпунктов, чтобы быть папкой</translation>
+    </message>
+    <message>
+      <source>the change does not fit the item</source>
+      <translation>изменение не подходит к пункту</translation>
+    </message>
+    <message>
+      <source>softkeys and the two fixed nodes stay in their places</source>
+      <translation>софт-клавиши и два постоянных узла остаются на своих местах</translation>
     </message>
     <message>
       <source>Open &amp;Recent</source>
@@ -1066,6 +1158,94 @@
     <message>
       <source>Delete the text</source>
       <translation>Удалить текст</translation>
+    </message>
+    <message>
+      <source>Save changes as patch</source>
+      <translation>Сохранить изменения как патч</translation>
+    </message>
+    <message>
+      <source>Apply patch</source>
+      <translation>Применить патч</translation>
+    </message>
+    <message>
+      <source>Save changes as pa&amp;tch...</source>
+      <translation>Сохранить изменения как пат&amp;ч...</translation>
+    </message>
+    <message>
+      <source>Write what differs from the stock menu, or from a menu file you pick, as a patch to carry to another menu</source>
+      <translation>Записать отличия от заводского меню или от выбранного файла меню как патч, чтобы перенести их в другое меню</translation>
+    </message>
+    <message>
+      <source>Appl&amp;y patch...</source>
+      <translation>Пр&amp;именить патч...</translation>
+    </message>
+    <message>
+      <source>Apply the changes of a patch to the menu, after a list of what each one does</source>
+      <translation>Применить изменения патча к меню, сперва показав, что делает каждое</translation>
+    </message>
+    <message>
+      <source>Which menu were the changes made on?</source>
+      <translation>В каком меню были сделаны изменения?</translation>
+    </message>
+    <message>
+      <source>A menu file...</source>
+      <translation>Файл меню...</translation>
+    </message>
+    <message>
+      <source>The menu the changes were made on</source>
+      <translation>Меню, в котором были сделаны изменения</translation>
+    </message>
+    <message>
+      <source>mma_ucp files (mma_ucp* mma_dcp*);;Menu JSON forms (*.json);;All files (*)</source>
+      <translation>Файлы mma_ucp (mma_ucp* mma_dcp*);;Меню в виде JSON (*.json);;Все файлы (*)</translation>
+    </message>
+    <message>
+      <source>The menu is as %1 has it: there are no changes to save.</source>
+      <translation>Меню такое же, как %1: сохранять нечего.</translation>
+    </message>
+    <message>
+      <source>Menu patches (*.patch);;All files (*)</source>
+      <translation>Патчи меню (*.patch);;Все файлы (*)</translation>
+    </message>
+    <message>
+      <source>Menu patches (*.patch *.json);;All files (*)</source>
+      <translation>Патчи меню (*.patch *.json);;Все файлы (*)</translation>
+    </message>
+    <message>
+      <source>Cannot apply %1: %2</source>
+      <translation>Не удаётся применить %1: %2</translation>
+    </message>
+    <message>
+      <source>The menu has every change of %1 already.</source>
+      <translation>В меню уже есть все изменения из %1.</translation>
+    </message>
+    <message>
+      <source>%1: %2 changes to apply, %3 made already, %4 that cannot apply.</source>
+      <translation>%1: применить изменений — %2, уже сделано — %3, не применить — %4.</translation>
+    </message>
+    <message>
+      <source>The patch's changes</source>
+      <translation>Изменения патча</translation>
+    </message>
+    <message>
+      <source>Apply: %1</source>
+      <translation>Применить: %1</translation>
+    </message>
+    <message>
+      <source>Made already: %1</source>
+      <translation>Уже сделано: %1</translation>
+    </message>
+    <message>
+      <source>Cannot apply: %1: %2</source>
+      <translation>Не применить: %1: %2</translation>
+    </message>
+    <message>
+      <source>Apply the &amp;rest</source>
+      <translation>Применить &amp;остальное</translation>
+    </message>
+    <message>
+      <source>Apply &amp;none</source>
+      <translation>&amp;Ничего не применять</translation>
     </message>
     <message>
       <source>The phone's firmware is %1, and there is no profile %1.prf in %2. Until there is, the Default profile (all 147 kinds, 36-byte records) stands for the phone's dialect, and Save to phone can check a menu only against the record length of the menu the phone holds, not against the kinds the phone knows.&#13;

@@ -63,7 +63,7 @@ int ApplyAndWrite(const MenuPatch& patch, const MenuDocument& target, const Menu
   }
   for (const ChangeOutcome& o : applied.outcomes)
     if (o.kind == ChangeOutcome::Kind::Conflict)
-      std::cout << PrintableText(args.partial ? "skipped: " + o.what + ": " + o.reason
+      std::cout << PrintableText(args.partial ? "skipped: " + o.what.Text() + ": " + o.reason.Text()
                                               : OutcomeLine(o))
                 << '\n';
   if (applied.Conflicts() && !args.partial) {

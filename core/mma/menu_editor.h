@@ -177,6 +177,11 @@ class MenuEditor {
   // when the menu is as the stock menu has it already.
   bool RevertMenuToStock(const MenuDocument& stock);
 
+  // The whole menu as `menu` holds it (a patch applied to a copy of the open menu): its
+  // softkeys, items, data, save options and counters, one step of the history. The profile
+  // stays. False, and no step, when `menu` holds what the open menu does.
+  bool TakeWholeMenu(const MenuDocument& menu);
+
   // --- The whole menu. A read or an import that fails leaves the document as it was. ---
 
   // "New": the default softkeys and an empty "Menu Root". The custom counter goes on.

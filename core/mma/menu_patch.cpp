@@ -320,13 +320,17 @@ std::map<int, std::string> AddedNames(const std::vector<Json>& changes) {
   return names;
 }
 
-std::string ChangeTextWith(const Json& c, const std::map<int, std::string>& added) {
+PatchSentence ChangeTextWith(const Json& c, const std::map<int, std::string>& added) {
   const std::string op = Str(c, "op");
-  auto place = [&](const char* folderKey) {
-    const std::string folder = RefText(c.value(folderKey, Json()), added);
+  // Where an item goes: its folder, and the item it follows or first.
+  auto place = [&](std::string verb, std::vector<std::string> args, const char* folderKey) {
     const Json after = c.value("after", Json());
-    return after.is_null() ? " first in " + folder
-                           : " in " + folder + ", after " + RefText(after, added);
+    const std::string n = std::to_string(args.size() + 1);
+    args.push_back(RefText(c.value(folderKey, Json()), added));
+    if (after.is_null()) return PatchSentence{verb + " first in %" + n, std::move(args)};
+    args.push_back(RefText(after, added));
+    return PatchSentence{verb + " in %" + n + ", after %" + std::to_string(args.size()),
+                         std::move(args)};
   };
   if (op == "add") {
     const Json node = c.value("node", Json::object());
@@ -339,23 +343,24 @@ std::string ChangeTextWith(const Json& c, const std::map<int, std::string>& adde
         }
     };
     count(node);
-    return "add " + NodeText(node) +
-           (below ? " with " + std::to_string(below) + (below == 1 ? " subitem" : " subitems")
-                  : "") +
-           place("in");
+    if (below == 0) return place("add %1", {NodeText(node)}, "in");
+    if (below == 1) return place("add %1 with 1 subitem", {NodeText(node)}, "in");
+    return place("add %1 with %2 subitems", {NodeText(node), std::to_string(below)}, "in");
   }
-  if (op == "move") return "move " + RefText(c.value("item", Json()), added, true) + place("to");
-  if (op == "delete") return "delete " + RefText(c.value("item", Json()), added, true);
+  if (op == "move") return place("move %1", {RefText(c.value("item", Json()), added, true)}, "to");
+  if (op == "delete") return {"delete %1", {RefText(c.value("item", Json()), added, true)}};
   if (op == "set")
-    return "set " + RefText(c.value("item", Json()), added, true) + ": " + FieldText(c) + ": " +
-           ValueText(c.value("before", Json())) + " -> " + ValueText(c.value("after", Json()));
+    return {"set %1: %2: %3 -> %4",
+            {RefText(c.value("item", Json()), added, true), FieldText(c),
+             ValueText(c.value("before", Json())), ValueText(c.value("after", Json()))}};
   if (op == "options")
-    return "set option " + Str(c, "field") + ": " + ValueText(c.value("before", Json())) + " -> " +
-           ValueText(c.value("after", Json()));
+    return {"set option %1: %2 -> %3",
+            {Str(c, "field"), ValueText(c.value("before", Json())),
+             ValueText(c.value("after", Json()))}};
   if (op == "counter")
-    return "set the custom item counter: " + ValueText(c.value("before", Json())) + " -> " +
-           ValueText(c.value("after", Json()));
-  return op;
+    return {"set the custom item counter: %1 -> %2",
+            {ValueText(c.value("before", Json())), ValueText(c.value("after", Json()))}};
+  return {op, {}};
 }
 
 // --- Fields of an item ----------------------------------------------------------------------
@@ -773,7 +778,7 @@ class Applier {
           for (const auto& [node, i] : folderSets_)
             if (node == k.get()) {
               out.outcomes[i].kind = ChangeOutcome::Kind::Conflict;
-              out.outcomes[i].reason = kNoSubitems;
+              out.outcomes[i].reason = {kNoSubitems, {}};
             }
         }
         leaf(*k);
@@ -800,7 +805,7 @@ class Applier {
     }
   }
 
-  ChangeOutcome Outcome(ChangeOutcome::Kind kind, std::string reason = {}) {
+  ChangeOutcome Outcome(ChangeOutcome::Kind kind, PatchSentence reason = {}) {
     ChangeOutcome o;
     o.kind = kind;
     o.reason = std::move(reason);
@@ -808,10 +813,10 @@ class Applier {
   }
   ChangeOutcome Applied() { return Outcome(ChangeOutcome::Kind::Applied); }
   ChangeOutcome Already() { return Outcome(ChangeOutcome::Kind::AlreadyApplied); }
-  ChangeOutcome Conflict(std::string reason, const std::string& arg = {}) {
-    if (const std::size_t at = reason.find("%1"); at != std::string::npos)
-      reason.replace(at, 2, arg);
-    return Outcome(ChangeOutcome::Kind::Conflict, std::move(reason));
+  ChangeOutcome Conflict(const char* reason, const std::string& arg = {}) {
+    PatchSentence why{reason, {}};
+    if (why.pattern.find("%1") != std::string::npos) why.args.push_back(arg);
+    return Outcome(ChangeOutcome::Kind::Conflict, std::move(why));
   }
 
   // Whether the node is still in the menu (not taken out by a delete, with what is below it).
@@ -1475,7 +1480,22 @@ PatchApplied ApplyPatch(const MenuPatch& patch, const MenuDocument& target) {
 }
 
 std::string ChangeText(const Json& change) {
-  return ChangeTextWith(change, {});
+  return ChangeTextWith(change, {}).Text();
+}
+
+std::string PatchSentence::Text() const {
+  std::string text;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const bool place = pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' &&
+                       pattern[i + 1] <= '9' && std::size_t(pattern[i + 1] - '1') < args.size();
+    if (place) {
+      text += args[std::size_t(pattern[i + 1] - '1')];
+      ++i;
+    } else {
+      text += pattern[i];
+    }
+  }
+  return text;
 }
 
 std::string DescribeOutcomes(const PatchApplied& applied) {
@@ -1487,13 +1507,13 @@ std::string DescribeOutcomes(const PatchApplied& applied) {
 std::string OutcomeLine(const ChangeOutcome& o) {
   switch (o.kind) {
     case ChangeOutcome::Kind::Applied:
-      return "applied: " + o.what;
+      return "applied: " + o.what.Text();
     case ChangeOutcome::Kind::AlreadyApplied:
-      return "already applied: " + o.what;
+      return "already applied: " + o.what.Text();
     case ChangeOutcome::Kind::Conflict:
       break;
   }
-  return "conflict: " + o.what + ": " + o.reason;
+  return "conflict: " + o.what.Text() + ": " + o.reason.Text();
 }
 
 // --- The patch's JSON form ------------------------------------------------------------------
@@ -1669,7 +1689,7 @@ Json PatchToJson(const MenuPatch& patch) {
   for (const Json& c : patch.changes) {
     // What it does first, for the reviewer; the reader skips it.
     Json shown;
-    shown["what"] = ChangeTextWith(c, added);
+    shown["what"] = ChangeTextWith(c, added).Text();
     for (auto it = c.begin(); it != c.end(); ++it)
       if (it.key() != "what") shown[it.key()] = it.value();
     changes.push_back(std::move(shown));

@@ -58,14 +58,22 @@ MenuPatch ParsePatch(std::string_view text);
 // The patch as the file holds it: indented JSON with a final line break.
 std::string PatchText(const MenuPatch& patch);
 
-// One line for a change: "add Menu Root/Tools/~1 (Opera) after Menu Root/Tools/Games".
+// One line for a change: "add ~ (Opera) in Menu Root/Tools, after Menu Root/Tools/Games".
 std::string ChangeText(const Json& change);
+
+// A sentence with %1, %2... where its names and values go, so that a window can show it in
+// another language; Text() is the English one.
+struct PatchSentence {
+  std::string pattern;
+  std::vector<std::string> args;
+  std::string Text() const;
+};
 
 struct ChangeOutcome {
   enum class Kind { Applied, AlreadyApplied, Conflict };
   Kind kind = Kind::Applied;
-  std::string what;    // ChangeText of the change
-  std::string reason;  // a conflict's, in the user's words
+  PatchSentence what;    // what the change does, as ChangeText says it
+  PatchSentence reason;  // a conflict's, in the user's words
 };
 
 struct PatchApplied {

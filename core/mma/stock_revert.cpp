@@ -1,14 +1,15 @@
-// MenuEditor's edits back to the stock menu. Which stock item is which item of the menu is
-// the comparison's pairing (mma/menu_diff.h), worked out afresh for each edit: the menu
-// changes between them.
+// MenuEditor's edits back to the stock menu, and the whole menu taken from another (a patch
+// applied). Which stock item is which item of the menu is the comparison's pairing
+// (mma/menu_diff.h), worked out afresh for each edit: the menu changes between them.
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "mma/menu_editor.h"
 #include "mma/item_data.h"
 #include "mma/kinds.h"
+#include "mma/menu_editor.h"
+#include "mma/menu_json.h"
 #include "mma/menu_ops.h"
 #include "mma/record_values.h"
 #include "mma/stock_menu.h"
@@ -222,6 +223,23 @@ bool MenuEditor::RevertMenuToStock(const MenuDocument& stock) {
   });
   doc_.CustomItemCount = highest;
   doc_.DataItemCount = stock.DataItemCount;
+  Keep(std::move(change));
+  return true;
+}
+
+bool MenuEditor::TakeWholeMenu(const MenuDocument& menu) {
+  if (MenuToJson(menu) == MenuToJson(doc_)) return false;
+  MenuChange change = Begin();
+  change.MenuBefore = std::make_shared<const MenuContent>(MenuContent{doc_.Tree, doc_.ItemData});
+  change.MenuAfter = std::make_shared<const MenuContent>(MenuContent{menu.Tree, menu.ItemData});
+  TakeMenu(*change.MenuAfter);
+  if (!(menu.Options == doc_.Options)) {
+    change.OptionsBefore = doc_.Options;
+    change.OptionsAfter = menu.Options;
+    SetOptions(menu.Options);
+  }
+  doc_.CustomItemCount = menu.CustomItemCount;
+  doc_.DataItemCount = menu.DataItemCount;
   Keep(std::move(change));
   return true;
 }

@@ -248,8 +248,8 @@ TEST(MenuPatch, EveryChangeAnAnswerOnAnyMenu) {
     const PatchApplied once = ApplyPatch(patch, c.Document());
     ASSERT_EQ(once.outcomes.size(), patch.changes.size()) << trace;
     for (const ChangeOutcome& o : once.outcomes) {
-      EXPECT_FALSE(o.what.empty()) << trace;
-      EXPECT_EQ(o.kind == ChangeOutcome::Kind::Conflict, !o.reason.empty()) << trace;
+      EXPECT_FALSE(o.what.Text().empty()) << trace;
+      EXPECT_EQ(o.kind == ChangeOutcome::Kind::Conflict, !o.reason.pattern.empty()) << trace;
     }
     // Whatever the menu, what the patch gives is a menu a file holds.
     EXPECT_FALSE(SerializeMenu(once.menu).refusal) << trace;

@@ -20,23 +20,10 @@ namespace {
 // numbers put in at %1, %2... in one pass (a name holding "%2" stays as it is).
 QString ProblemText(const MenuProblem& p) {
   if (p.pattern.empty()) return QString::fromStdString(p.text);
-  const QString pattern = Tr(p.pattern.c_str());  // listed in core_texts.cpp
-  QString text;
-  for (qsizetype i = 0; i < pattern.size(); ++i) {
-    const qsizetype n = pattern[i] == QLatin1Char('%') && i + 1 < pattern.size() &&
-                                pattern[i + 1] >= QLatin1Char('1') &&
-                                pattern[i + 1] <= QLatin1Char('9')
-                            ? pattern[i + 1].unicode() - '1'
-                            : -1;
-    if (n >= 0 && std::size_t(n) < p.args.size()) {
-      // A name that is an item's path names its first node as the tree does.
-      text += ShownPath(p.args[std::size_t(n)]);
-      ++i;
-    } else {
-      text += pattern[i];
-    }
-  }
-  return text;
+  // A name that is an item's path names its first node as the tree does.
+  QStringList args;
+  for (const std::string& a : p.args) args << ShownPath(a);
+  return FillPattern(Tr(p.pattern.c_str()), args);  // listed in core_texts.cpp
 }
 
 }  // namespace

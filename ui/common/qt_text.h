@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <string_view>
 
@@ -32,6 +33,26 @@ inline QString ShownPath(const std::string& path) {
       return Tr(top) + whole.mid(english.size());
   }
   return whole;
+}
+
+// A translated sentence with its names and numbers put in at %1, %2... in one pass, so that
+// a name holding "%2" stays as it is.
+inline QString FillPattern(const QString& pattern, const QStringList& args) {
+  QString text;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const qsizetype n = pattern[i] == QLatin1Char('%') && i + 1 < pattern.size() &&
+                                pattern[i + 1] >= QLatin1Char('1') &&
+                                pattern[i + 1] <= QLatin1Char('9')
+                            ? pattern[i + 1].unicode() - '1'
+                            : -1;
+    if (n >= 0 && n < args.size()) {
+      text += args[n];
+      ++i;
+    } else {
+      text += pattern[i];
+    }
+  }
+  return text;
 }
 
 // What a control is for, where a user looks for it: its tooltip, its What's This text

@@ -37,6 +37,7 @@
 #include "document/profile_commands.h"
 #include "document/profile_selector.h"
 #include "document/save_options.h"
+#include "patch/patch_commands.h"
 #include "phone/firmware_profile_offer.h"
 #include "phone/phone_controller.h"
 #include "phone/phone_services.h"
@@ -169,6 +170,7 @@ void MainWindow::BuildControllers() {
                                                 [this] { return files_->MayReplaceMenu(); });
   comparisons_ = std::make_unique<MenuComparisons>(context_, *phone_, *workflows_);
   stock_ = std::make_unique<StockCommands>(context_, *stockMarks_);
+  patches_ = std::make_unique<PatchCommands>(context_);
 }
 
 void MainWindow::BuildMenus() {
@@ -195,7 +197,8 @@ void MainWindow::BuildMenus() {
       {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
   EditRedo1->setStatusTip(Tr("Do again the edit last taken back"));
 
-  // File: New, Open, Open Recent, Save as..., Compare with >, Open from phone, Save to phone,
+  // File: New, Open, Open Recent, Save as..., Compare with >, Set stock menu..., Save stock
+  // menu as..., Save changes as patch..., Apply patch..., Open from phone, Save to phone,
   // Restore phone backup..., Restart Phone, Connect phone in modem mode, Exit.
   QMenu* file = menuBar()->addMenu(Tr("&File"));
   file->setObjectName(QStringLiteral("File1"));
@@ -204,6 +207,7 @@ void MainWindow::BuildMenus() {
   file->addAction(files_->SaveAs());
   file->addMenu(comparisons_->CompareMenu());
   file->addActions({stock_->SetStock(), stock_->SaveStock()});
+  file->addActions({patches_->SavePatch(), patches_->ApplyPatch()});
   file->addActions({workflows_->OpenAction(), workflows_->SaveAction(),
                     comparisons_->RestoreBackup(), workflows_->RestartAction(),
                     workflows_->ConnectAction()});

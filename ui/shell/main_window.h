@@ -60,6 +60,7 @@ struct WindowSetup {
 };
 
 class StockMarks;
+class PatchCommands;
 class StockCommands;
 
 class MainWindow : public QMainWindow {
@@ -87,6 +88,7 @@ class MainWindow : public QMainWindow {
   CheckDock& Check() { return *check_; }
   StockMarks& Stock() { return *stockMarks_; }
   StockCommands& StockActions() { return *stock_; }
+  PatchCommands& Patches() { return *patches_; }
   PhonePreview& Preview();
   PictureCache& Pictures() { return *pictures_; }
   WindowStatus& Status() { return *status_; }
@@ -138,6 +140,7 @@ class MainWindow : public QMainWindow {
   // The stock marks and commands go after the model, whose connections read them.
   std::unique_ptr<StockMarks> stockMarks_;
   std::unique_ptr<StockCommands> stock_;
+  std::unique_ptr<PatchCommands> patches_;
   std::unique_ptr<MenuTreeModel> model_;
   std::unique_ptr<FileCommands> files_;
   std::unique_ptr<ProfileCommands> profiles_;
