@@ -1966,6 +1966,10 @@ Write anyway?</source>
       <translation>Заводское меню</translation>
     </message>
     <message>
+      <source>Menu patches</source>
+      <translation>Патчи меню</translation>
+    </message>
+    <message>
       <source>Comparing menus</source>
       <translation>Сравнение меню</translation>
     </message>
