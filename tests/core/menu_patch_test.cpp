@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "demo_menu.h"
 #include "mma/menu_editor.h"
 #include "mma/menu_ops.h"
 #include "mma/menu_writer.h"
@@ -16,17 +17,10 @@
 namespace trellune {
 namespace {
 
-// The demo menu: Softkeys [0] and the softkeys [1..7], Menu Root [8], PhoneBook [9],
-// Message [10], WebAccess [11] with Browser [12], ~1 "Weather" [13], Bookmarks [14]; Games [15]
-// with ~2 "Snake" [16]; MF-Music [17], Settings [18], Tools [19] with Calculator [20],
-// AlarmClock [21], Datebook [22].
-void OpenDemo(MenuEditor& e) {
-  e.Open(std::string(TRELLUNE_SOURCE_DIR) + "/demo/menus/mma_ucp_36");
-}
-
-int Kind(const MenuEditor& e, const char* name) {
-  return e.Document().Kinds.FindKindIndex(name);
-}
+using test::Kind;
+using test::OpenDemo;
+using test::PropsOf;
+using test::SetAttributes;
 
 std::vector<std::uint8_t> Bytes(const MenuDocument& doc) {
   WriteOutcome out = SerializeMenu(doc);
@@ -44,16 +38,6 @@ std::string Form(const MenuDocument& doc) {
   };
   strip(j);
   return j.dump();
-}
-
-ItemProperties PropsOf(const MenuEditor& e, const MenuNode* at) {
-  ItemProperties props;
-  if (const auto& block = e.Document().ItemData[at->Item.Id]; at->Item.HasData && block)
-    props.data = *block;
-  props.ItemType = at->Item.ItemType;
-  props.Flags = at->Item.Flags;
-  props.Attributes = at->Item.Attributes;
-  return props;
 }
 
 // A title in some language put in, changed or taken out, or a URL given.
@@ -255,12 +239,6 @@ TEST(MenuPatch, EveryChangeAnAnswerOnAnyMenu) {
     EXPECT_FALSE(SerializeMenu(once.menu).refusal) << trace;
     if (HasFailure()) return;
   }
-}
-
-EditOutcome SetAttributes(MenuEditor& e, const MenuNode* node, std::uint8_t attributes) {
-  ItemProperties props = PropsOf(e, node);
-  props.Attributes = attributes;
-  return e.ApplyItemProperties(node, std::move(props));
 }
 
 // What a modder does: Message's attributes, Datebook moved into Games, a Radio added to

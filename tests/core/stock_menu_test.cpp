@@ -7,33 +7,17 @@
 
 #include <random>
 
+#include "demo_menu.h"
 #include "mma/menu_editor.h"
 #include "random_edits.h"
 
 namespace trellune {
 namespace {
 
-// The demo menu: Softkeys [0] and the softkeys [1..7], Menu Root [8], PhoneBook [9],
-// Message [10], WebAccess [11] with Browser [12], ~1 "Weather" [13], Bookmarks [14]; Games [15]
-// with ~2 "Snake" [16]; MF-Music [17], Settings [18], Tools [19] with Calculator [20],
-// AlarmClock [21], Datebook [22].
-void OpenDemo(MenuEditor& e) {
-  e.Open(std::string(TRELLUNE_SOURCE_DIR) + "/demo/menus/mma_ucp_36");
-}
-
-int Kind(const MenuEditor& e, const char* name) {
-  return e.Document().Kinds.FindKindIndex(name);
-}
-
-EditOutcome SetAttributes(MenuEditor& e, const MenuNode* node, std::uint8_t attributes) {
-  ItemProperties props;
-  if (const auto& block = e.Document().ItemData[node->Item.Id]; node->Item.HasData && block)
-    props.data = *block;
-  props.ItemType = node->Item.ItemType;
-  props.Flags = node->Item.Flags;
-  props.Attributes = attributes;
-  return e.ApplyItemProperties(node, std::move(props));
-}
+using test::Kind;
+using test::OpenDemo;
+using test::PropsOf;
+using test::SetAttributes;
 
 // What a modder does to the demo: Tools deleted, ~1 "Weather" moved into Games, Message's
 // attributes changed, a Radio added to Games, the left softkey replaced.

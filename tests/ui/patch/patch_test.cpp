@@ -55,6 +55,18 @@ std::string Form(const MenuDocument& doc) {
   return MenuToJson(doc).dump();
 }
 
+// The patch of Edit's two edits to the demo menu, as a file "my.patch" of `dir`; `made` holds
+// the edited menu.
+QString MadePatch(ControllerBench& made, const QTemporaryDir& dir) {
+  OpenDemo(made);
+  Edit(made);
+  MenuEditor base;
+  base.Open(Demo("menus/mma_ucp_36"));
+  const QString path = dir.filePath(QStringLiteral("my.patch"));
+  Spit(path.toStdString(), PatchText(CreatePatch(base.Document(), made.menu.Document())));
+  return path;
+}
+
 // What the review dialog showed, and the answer the test gives it.
 struct Review {
   QString summary;
@@ -145,12 +157,7 @@ void PatchTest::saveAgainstStockOrFile() {
 void PatchTest::applyReviewsThenOneStep() {
   QTemporaryDir dir;
   ControllerBench made;
-  OpenDemo(made);
-  Edit(made);
-  MenuEditor base;
-  base.Open(Demo("menus/mma_ucp_36"));
-  const QString path = dir.filePath(QStringLiteral("my.patch"));
-  Spit(path.toStdString(), PatchText(CreatePatch(base.Document(), made.menu.Document())));
+  const QString path = MadePatch(made, dir);
 
   ControllerBench bench;
   OpenDemo(bench);
@@ -208,12 +215,7 @@ void PatchTest::applyReviewsThenOneStep() {
 void PatchTest::conflictsOfferTheRestOrNone() {
   QTemporaryDir dir;
   ControllerBench made;
-  OpenDemo(made);
-  Edit(made);
-  MenuEditor base;
-  base.Open(Demo("menus/mma_ucp_36"));
-  const QString path = dir.filePath(QStringLiteral("my.patch"));
-  Spit(path.toStdString(), PatchText(CreatePatch(base.Document(), made.menu.Document())));
+  const QString path = MadePatch(made, dir);
 
   // A menu without Games: the move cannot apply, the delete can.
   ControllerBench bench;
