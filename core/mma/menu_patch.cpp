@@ -408,7 +408,8 @@ Json CellOf(int language, const Json& value) {
   if (value.is_string())
     cell["text"] = value;
   else if (value.is_object())
-    for (auto it = value.begin(); it != value.end(); ++it) cell[it.key()] = it.value();
+    for (const char* key : {"text", "utf16"})  // the language is the change's own
+      if (value.contains(key)) cell[key] = value[key];
   return cell;
 }
 
@@ -737,7 +738,23 @@ class Applier {
           open += still;
         }
       }
-      editedFirst_ = made > 0 && made >= open;
+      editedFirst_ = made > open;
+      if (made > 0 && made == open) {
+        // As much either way: the menu is the edited one where more of the items stand at
+        // their places in the edited menu than at those in the base menu.
+        int edited = 0, base = 0;
+        for (std::size_t i = 0; i < patch_.changes.size(); ++i)
+          for (const auto& [key, nodes] : resolved_[i]) {
+            const Json& ref = patch_.changes[i][key];
+            auto at = [&](const PNode* n, const char* row) {
+              return n && n->parent && ref.contains(row) && ref[row].is_number_unsigned() &&
+                     IndexIn(*n) == ref[row].get<std::size_t>();
+            };
+            edited += at(nodes.second, "editedRow");
+            base += at(nodes.first, "row");
+          }
+        editedFirst_ = edited > base;
+      }
     }
     // The items the moves take, the deletes take out and the replaces make another kind:
     // an item about to leave a folder, or to be another, is not one an add put there.
@@ -772,7 +789,7 @@ class Applier {
     // A main folder that lost all its items is an item again, as the numbering makes it.
     std::function<void(PNode&)> leaf = [&](PNode& n) {
       for (auto& k : n.kids) {
-        if (k->kids.empty() && k->item.value("itemType", 0) == 1) {
+        if (k->kids.empty() && k->item.contains("itemType") && k->item["itemType"] == 1) {
           k->item["itemType"] = 0;
           // A change that made it a folder did not hold: its subitems did not come.
           for (const auto& [node, i] : folderSets_)
@@ -796,10 +813,11 @@ class Applier {
   }
 
  private:
+  // The number of a custom name, up to 256 (no menu holds more custom items).
   static int CustomNumber(const std::string& name) {
     if (!IsCustomName(name)) return 0;
     try {
-      return std::stoi(name.substr(1));
+      return int(std::min<long long>(std::stoll(name.substr(1)), 256));
     } catch (...) {
       return 0;
     }
@@ -1238,6 +1256,7 @@ class Creator {
     for (std::size_t p = 0; p < a_.positions.size(); ++p) {
       posA_[a_.positions[p]] = p;
       pathA_.push_back(PathOf(*a_.positions[p], a_.top));
+      rowA_.push_back(IndexIn(*a_.positions[p]));
     }
     for (std::size_t p = 0; p < b_.positions.size(); ++p) posB_[b_.positions[p]] = p;
   }
@@ -1334,7 +1353,12 @@ class Creator {
     ref["path"] = pathA_[p];
     if (const auto q = pairing_.inB[p]) {
       Json edited = PathOf(*b_.positions[*q], b_.top);
-      if (!Same(edited, pathA_[p])) ref["editedPath"] = std::move(edited);
+      if (!Same(edited, pathA_[p])) {
+        ref["editedPath"] = std::move(edited);
+        // Its places in its folders, for a menu where both paths find an item.
+        ref["row"] = rowA_[p];
+        ref["editedRow"] = IndexIn(*b_.positions[*q]);
+      }
     }
     return ref;
   }
@@ -1420,6 +1444,7 @@ class Creator {
   MenuPairing pairing_;
   std::map<const PNode*, std::size_t> posA_, posB_;
   std::vector<Json> pathA_;
+  std::vector<std::size_t> rowA_;
   std::map<const PNode*, std::size_t> work_;   // a base node and its position there
   std::map<const PNode*, PNode*> place_;       // an edited node and its node in the work
   std::map<const PNode*, int> newIds_;         // nodes the adds made, by number
@@ -1441,7 +1466,8 @@ Json WithoutTexts(Json j) {
 
 void StripEdited(Json& change) {
   for (const char* key : RefKeys(change))
-    if (change[key].is_object()) change[key].erase("editedPath");
+    if (change[key].is_object())
+      for (const char* edited : {"editedPath", "row", "editedRow"}) change[key].erase(edited);
 }
 
 }  // namespace
@@ -1543,6 +1569,8 @@ const Json& Need(const Json& j, const char* key, const std::string& where) {
   return j[key];
 }
 
+void CheckItemKeys(const Json& node, const std::string& where);
+
 void CheckPath(const Json& path, const std::string& where) {
   if (!path.is_array() || path.empty()) Bad(where, "must be a list of steps");
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -1559,6 +1587,7 @@ void CheckPath(const Json& path, const std::string& where) {
       OnlyKeys(step, at, {"custom", "content", "n"});
       if (!step["custom"].is_string()) Bad(at + ".custom", "must be a text");
       if (!Need(step, "content", at).is_object()) Bad(at + ".content", "must be an object");
+      CheckItemKeys(step["content"], at + ".content");
     } else {
       Bad(at, "a step names a \"kind\", a \"custom\" item or a \"softkey\"");
     }
@@ -1576,14 +1605,26 @@ void CheckRef(const Json& ref, const std::string& where, bool maybeNew, bool may
     Whole(ref["new"], where + ".new", 1, 1 << 20);
     return;
   }
-  OnlyKeys(ref, where, {"path", "editedPath"});
+  OnlyKeys(ref, where, {"path", "editedPath", "row", "editedRow"});
+  for (const char* row : {"row", "editedRow"})
+    if (ref.contains(row)) Whole(ref[row], where + "." + row, 0, 255);
   CheckPath(Need(ref, "path", where), where + ".path");
   if (ref.contains("editedPath")) CheckPath(ref["editedPath"], where + ".editedPath");
+}
+
+// How deep values nest in `j` (a number or text: 0).
+std::size_t Depth(const Json& j) {
+  std::size_t deepest = 0;
+  if (j.is_object() || j.is_array())
+    for (const Json& k : j) deepest = std::max(deepest, Depth(k) + 1);
+  return deepest;
 }
 
 void CheckEntry(const Json& e, const std::string& where) {
   if (!e.is_object() || !e.contains("type") || !e["type"].is_string())
     Bad(where, "an entry is an object with a \"type\"");
+  // The deepest entry, a frame list, nests three levels: [{"code", "hex"}].
+  if (Depth(e) > 3) Bad(where, "an entry nests no deeper than its frame list");
   if (e.contains("titles")) {
     if (!e["titles"].is_array()) Bad(where + ".titles", "must be a list");
     for (const Json& cell : e["titles"])
@@ -1592,19 +1633,70 @@ void CheckEntry(const Json& e, const std::string& where) {
   }
 }
 
-void CheckNode(const Json& node, const std::string& where) {
+// An item's own keys (but its subitems): its data entries checked, the rest shallow.
+void CheckItemKeys(const Json& node, const std::string& where) {
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    if (it.key() == "items") continue;
+    if (it.key() == "data") {
+      if (!it->is_array()) Bad(where + ".data", "must be a list");
+      for (std::size_t i = 0; i < it->size(); ++i)
+        CheckEntry((*it)[i], where + ".data[" + std::to_string(i) + "]");
+    } else if (Depth(*it) > 1) {
+      Bad(where + "." + it.key(), "nests deeper than an item's field does");
+    }
+  }
+}
+
+// The longest kind or custom name a record holds (25 characters, each at most two bytes of
+// UTF-8 in the JSON form).
+constexpr std::size_t kMaxNameBytes = 50;
+
+void CheckNode(const Json& node, const std::string& where, std::size_t& nodes) {
   if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
     Bad(where, "an item is an object with a \"name\"");
-  if (node.contains("data")) {
-    if (!node["data"].is_array()) Bad(where + ".data", "must be a list");
-    for (std::size_t i = 0; i < node["data"].size(); ++i)
-      CheckEntry(node["data"][i], where + ".data[" + std::to_string(i) + "]");
-  }
+  if (node["name"].get_ref<const std::string&>().size() > kMaxNameBytes)
+    Bad(where + ".name", "is longer than a record holds");
+  if (++nodes > kMaxMainItems) Bad(where, "more items than a menu holds");
+  CheckItemKeys(node, where);
   if (node.contains("items")) {
     if (!node["items"].is_array()) Bad(where + ".items", "must be a list");
     for (std::size_t i = 0; i < node["items"].size(); ++i)
-      CheckNode(node["items"][i], where + ".items[" + std::to_string(i) + "]");
+      CheckNode(node["items"][i], where + ".items[" + std::to_string(i) + "]", nodes);
   }
+}
+
+void CheckNode(const Json& node, const std::string& where) {
+  std::size_t nodes = 0;
+  CheckNode(node, where, nodes);
+}
+
+// The values a set change may give its field.
+void CheckValue(const std::string& field, const Json& v, const std::string& where, bool after) {
+  // Null: the field was not there, or (data, an entry, a title) is taken out.
+  if (v.is_null() && (!after || field == "data" || field == "entry" || field == "title")) return;
+  bool ok = false;
+  if (field == "kind")
+    ok = v.is_string() && v.get_ref<const std::string&>().size() <= kMaxNameBytes;
+  else if (field == "record")
+    ok = v.is_object() && Depth(v) <= 1;
+  else if (field == "data" || field == "order" || field == "titleOrder")
+    ok = v.is_array();
+  else if (field == "entry")
+    ok = v.is_object();
+  else if (field == "title")
+    ok = v.is_string() || (v.is_object() && Depth(v) <= 1);
+  else
+    ok = v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 255;
+  if (!ok) Bad(where, "is not a value of the field " + field);
+  if (field == "entry") CheckEntry(v, where);
+  if (field == "data")
+    for (const Json& e : v) CheckEntry(e, where);
+  if (field == "order")
+    for (const Json& l : v)
+      if (!l.is_string()) Bad(where, "an order lists entries by their names");
+  if (field == "titleOrder")
+    for (const Json& l : v)
+      if (!l.is_number_integer()) Bad(where, "an order of titles lists their languages");
 }
 
 void CheckChange(const Json& c, const std::string& where) {
@@ -1651,13 +1743,8 @@ void CheckChange(const Json& c, const std::string& where) {
     const Json& before = Need(c, "before", where);
     const Json& after = Need(c, "after", where);
     if (f == "kind" && (!before.is_string() || !after.is_string())) Bad(where, "a kind is a text");
-    if (f == "entry")
-      for (const Json* v : {&before, &after})
-        if (!v->is_null()) CheckEntry(*v, where);
-    if (f == "data" && !after.is_null()) {
-      if (!after.is_array()) Bad(where + ".after", "must be a list of entries");
-      for (const Json& e : after) CheckEntry(e, where + ".after");
-    }
+    CheckValue(f, before, where + ".before", false);
+    CheckValue(f, after, where + ".after", true);
     if ((f == "order" || f == "titleOrder") && !after.is_array())
       Bad(where + ".after", "must be a list");
   } else if (op == "options") {
@@ -1666,8 +1753,13 @@ void CheckChange(const Json& c, const std::string& where) {
     if (!field.is_string() || (field != "recordLength" && field != "iconCode" &&
                                field != "c698pFix" && field != "saveAllData"))
       Bad(where + ".field", "is not a save option");
-    Need(c, "before", where);
-    Need(c, "after", where);
+    for (const char* key : {"before", "after"}) {
+      const Json& v = Need(c, key, where);
+      const bool ok = v.is_null() || (field == "recordLength" ? v.is_number_integer()
+                                      : field == "iconCode"   ? v.is_string()
+                                                              : v.is_boolean());
+      if (!ok) Bad(where + "." + key, "is not a value of the option " + field.get<std::string>());
+    }
   } else if (op == "counter") {
     OnlyKeys(c, where, {"what", "op", "before", "after"});
     Whole(Need(c, "before", where), where + ".before", 0, 255);

@@ -360,6 +360,8 @@ TEST(MenuPatch, ReaderRefusesWhatIsNotAPatch) {
       {R"({"format":"trellune mma_ucp patch","version":1,"customItemCountBase":0,"changes":[{"op":"add","id":1,"in":{"path":[{"kind":"MenuRoot"}]},"after":null,"node":{"items":[]}}]})",
        "changes[0].node: an item is an object with a \"name\""},
       {"{\"format\":1,\"format\":2}", "format: the key is given twice"},
+      {R"({"format":"trellune mma_ucp patch","version":1,"customItemCountBase":0,"changes":[{"op":"set","item":{"path":[{"kind":"MenuRoot"}]},"field":"itemType","before":0,"after":null}]})",
+       "changes[0].after: is not a value of the field itemType"},
   };
   for (const auto& [text, message] : cases) {
     try {
