@@ -267,14 +267,34 @@ std::string NodeText(const Json& node) {
   return title.empty() ? name : name + " (" + title + ")";
 }
 
+// The nodes a patch's adds make, for the texts of the changes that name them: each one's
+// folder (another new node, or a path) and its own text.
+struct AddedName {
+  int parent = -1;     // a new node's number, or -1 when `folder` names it
+  std::string folder;  // the path of an item of the menu
+  std::string text;
+};
+using AddedNames = std::map<int, AddedName>;
+
+std::string AddedPath(const AddedNames& added, int id) {
+  std::vector<const AddedName*> chain;
+  // Nests no deeper than a menu: a longer chain is shortened where it starts.
+  for (auto it = added.find(id); it != added.end() && chain.size() <= kMaxRecords;
+       it = added.find(it->second.parent)) {
+    chain.push_back(&it->second);
+    if (it->second.parent < 0) break;
+  }
+  if (chain.empty()) return "a new item";
+  std::string path = chain.back()->parent < 0 ? chain.back()->folder : "...";
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) path += "/" + (*it)->text;
+  return path;
+}
+
 // An item a change is about by its path in the base menu; a folder or a neighbour by its
 // path in the edited menu, where the changes before have put it.
-std::string RefText(const Json& ref, const std::map<int, std::string>& added, bool item = false) {
+std::string RefText(const Json& ref, const AddedNames& added, bool item = false) {
   if (ref.is_null()) return "";
-  if (ref.contains("new")) {
-    const auto it = added.find(ref.value("new", -1));
-    return it == added.end() ? "a new item" : it->second;
-  }
+  if (ref.contains("new")) return AddedPath(added, ref.value("new", -1));
   return PathText(
       ref.value(!item && ref.contains("editedPath") ? "editedPath" : "path", Json::array()));
 }
@@ -302,25 +322,29 @@ std::string FieldText(const Json& c) {
 }
 
 // Names for the nodes the patch's adds make, for the texts of later changes.
-std::map<int, std::string> AddedNames(const std::vector<Json>& changes) {
-  std::map<int, std::string> names;
+AddedNames NamesOfAdded(const std::vector<Json>& changes) {
+  AddedNames names;
   for (const Json& c : changes) {
-    if (Str(c, "op") != "add") continue;
+    if (Str(c, "op") != "add" || !c.contains("node")) continue;
     int id = c.value("id", 0);
-    const std::string in = c.contains("in") ? RefText(c["in"], names) : "";
-    std::function<void(const Json&, const std::string&)> walk = [&](const Json& n,
-                                                                    const std::string& folder) {
-      const std::string path = folder + "/" + NodeText(n);
-      names[id++] = path;
+    AddedName top;
+    if (c.contains("in") && c["in"].is_object() && c["in"].contains("new"))
+      top.parent = c["in"].value("new", -1);
+    else if (c.contains("in"))
+      top.folder = RefText(c["in"], names);
+    std::function<void(const Json&, AddedName)> walk = [&](const Json& n, AddedName name) {
+      name.text = NodeText(n);
+      const int self = id++;
+      names[self] = name;
       if (n.contains("items") && n["items"].is_array())
-        for (const Json& k : n["items"]) walk(k, path);
+        for (const Json& k : n["items"]) walk(k, AddedName{self, {}, {}});
     };
-    if (c.contains("node")) walk(c["node"], in);
+    walk(c["node"], top);
   }
   return names;
 }
 
-PatchSentence ChangeTextWith(const Json& c, const std::map<int, std::string>& added) {
+PatchSentence ChangeTextWith(const Json& c, const AddedNames& added) {
   const std::string op = Str(c, "op");
   // Where an item goes: its folder, and the item it follows or first.
   auto place = [&](std::string verb, std::vector<std::string> args, const char* folderKey) {
@@ -682,7 +706,7 @@ class Applier {
   Applier(const MenuPatch& patch, const MenuDocument& target)
       : patch_(patch), target_(target), menu_(MenuToJson(target)) {
     initialCounter_ = menu_.counter;
-    added_ = AddedNames(patch_.changes);
+    added_ = NamesOfAdded(patch_.changes);
   }
 
   PatchApplied Run() {
@@ -1226,7 +1250,7 @@ class Applier {
   int highestGiven_ = 0;
   std::vector<std::pair<PNode*, int>> pending_;  // custom items to name, and the name wanted
   std::optional<std::tuple<std::size_t, int, int>> counter_;
-  std::map<int, std::string> added_;
+  AddedNames added_;
   std::vector<std::map<std::string, std::pair<PNode*, PNode*>>> resolved_;
   std::vector<std::map<std::string, PNode*>> newResolved_;  // new nodes by edited path
   std::map<int, PNode*> newNodes_;                          // the nodes the adds made
@@ -1777,7 +1801,7 @@ Json PatchToJson(const MenuPatch& patch) {
   j["version"] = kPatchVersion;
   j["customItemCountBase"] = patch.customItemCountBase;
   Json changes = Json::array();
-  const std::map<int, std::string> added = AddedNames(patch.changes);
+  const AddedNames added = NamesOfAdded(patch.changes);
   for (const Json& c : patch.changes) {
     // What it does first, for the reviewer; the reader skips it.
     Json shown;
