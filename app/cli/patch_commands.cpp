@@ -43,10 +43,12 @@ int RunCreate(const PatchCommandArgs& args) {
   if (!ReadMenuArgument(args.base, start.Document(), base) ||
       !ReadMenuArgument(args.edited, start.Document(), edited))
     return kUsage;
+  // Trouble is 2, as for apply and merge.
   try {
-    return WritePatch(CreatePatch(base, edited), args.output);
+    return WritePatch(CreatePatch(base, edited), args.output) == kSuccess ? kSuccess : kUsage;
   } catch (const PatchError& e) {
-    return Fail(e.what());
+    Fail(e.what());
+    return kUsage;
   }
 }
 
@@ -61,9 +63,10 @@ int ApplyAndWrite(const MenuPatch& patch, const MenuDocument& target, const Menu
     std::cerr << PrintableText(e.what()) << '\n';
     return kUsage;
   }
+  // On standard error, so that OUT may be standard output.
   for (const ChangeOutcome& o : applied.outcomes)
     if (o.kind == ChangeOutcome::Kind::Conflict)
-      std::cout << PrintableText(args.partial ? "skipped: " + o.what.Text() + ": " + o.reason.Text()
+      std::cerr << PrintableText(args.partial ? "skipped: " + o.what.Text() + ": " + o.reason.Text()
                                               : OutcomeLine(o))
                 << '\n';
   if (applied.Conflicts() && !args.partial) {
@@ -71,8 +74,8 @@ int ApplyAndWrite(const MenuPatch& patch, const MenuDocument& target, const Menu
               << " of the patch's changes cannot apply (--partial applies the rest)\n";
     return kFailure;
   }
-  if (const int code = WriteMenuTo(format, applied.menu, args.output); code != kSuccess)
-    return code;
+  // Any trouble is 2: 1 says that changes conflict.
+  if (WriteMenuTo(format, applied.menu, args.output) != kSuccess) return kUsage;
   PrintInfo(DescribeOutcomes(applied));
   return kSuccess;
 }
@@ -80,9 +83,11 @@ int ApplyAndWrite(const MenuPatch& patch, const MenuDocument& target, const Menu
 int RunApply(const PatchCommandArgs& args) {
   if (args.patch == "-" && args.target == "-")
     return UsageError("Only one of PATCH and TARGET can be - (standard input)");
-  if (OutputIsInput(args.target, args.output))
-    return Fail("Cannot write " + args.output + ": it is the menu the patch applies to; write " +
-                "to another file");
+  if (OutputIsInput(args.target, args.output)) {
+    Fail("Cannot write " + args.output + ": it is the menu the patch applies to; write to " +
+         "another file");
+    return kUsage;
+  }
   MenuEditor start;
   if (auto code = Start(args, start)) return *code;
   MenuPatch patch;
@@ -109,9 +114,11 @@ int RunApply(const PatchCommandArgs& args) {
 int RunMerge(const PatchCommandArgs& args) {
   if (int(args.base == "-") + int(args.edited == "-") + int(args.theirs == "-") > 1)
     return UsageError("Only one of BASE, MINE and THEIRS can be - (standard input)");
-  if (OutputIsInput(args.theirs, args.output))
-    return Fail("Cannot write " + args.output + ": it is THEIRS, the menu the changes apply " +
-                "to; write to another file");
+  if (OutputIsInput(args.theirs, args.output)) {
+    Fail("Cannot write " + args.output + ": it is THEIRS, the menu the changes apply to; " +
+         "write to another file");
+    return kUsage;
+  }
   MenuEditor start;
   if (auto code = Start(args, start)) return *code;
   MenuDocument base, mine, theirs;

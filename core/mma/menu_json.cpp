@@ -760,6 +760,12 @@ class KeyTracker {
         f.key = parsed.get<std::string>();
         if (!f.keys.insert(f.key).second)
           throw MenuJsonError(ShortenForMessage(Path(), 120) + ": the key is given twice");
+        // Each key is looked for among those before it as the object is built: an object
+        // of a hundred thousand keys would take minutes. No object of a menu or a patch has
+        // more than a few dozen.
+        if (f.keys.size() > kMaxJsonObjectKeys)
+          throw MenuJsonError(ShortenForMessage(Path(), 120) + ": more than " +
+                              std::to_string(kMaxJsonObjectKeys) + " keys in one object");
         break;
       }
       case Event::value:

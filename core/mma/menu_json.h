@@ -27,11 +27,13 @@ constexpr std::size_t kMaxMenuJsonBytes = 16u << 20;
 // at 493 levels. A deeper value is refused while it is parsed, before it is built: every copy
 // or comparison of a JSON value costs a stack frame per level.
 constexpr std::size_t kMaxMenuJsonDepth = 1024;
+// No object of a menu's form (or a patch's) has more than a few dozen keys.
+constexpr std::size_t kMaxJsonObjectKeys = 1000;
 
 // Parses the text of a JSON menu (a UTF-8 byte-order mark before it is allowed).
 // MenuJsonError when it is larger than kMaxMenuJsonBytes, is not JSON (the message gives the
 // line and column; a NUL byte anywhere is not JSON either), nests values more than
-// kMaxMenuJsonDepth deep, or gives a key twice in one object.
+// kMaxMenuJsonDepth deep, gives a key twice in one object, or more than kMaxJsonObjectKeys.
 Json ParseMenuJson(std::string_view text);
 
 // The menu as JSON. Item types are those the file gets with the document's "Save all data".

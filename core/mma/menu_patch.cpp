@@ -232,6 +232,14 @@ PNode* Resolve(const Json& path, PNode& top, bool lenient) {
 
 // --- Texts --------------------------------------------------------------------------------
 
+// A title or value as a line shows it: a long one cut, where UTF-8 allows, with "...".
+std::string Shortened(const std::string& text, std::size_t most = 40) {
+  if (text.size() <= most) return text;
+  std::size_t cut = most;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
 std::string StepText(const Json& step) {
   if (step.contains("softkey")) {
     const int i = step.value("softkey", 0);
@@ -245,7 +253,7 @@ std::string StepText(const Json& step) {
     if (text == "MenuRoot") text = "Menu Root";
     if (text == "Container") text = "Softkeys";
   } else {
-    const std::string title = Str(step, "custom");
+    const std::string title = Shortened(Str(step, "custom"));
     text = title.empty() ? "~" : "~ (" + title + ")";
   }
   if (step.contains("n") && step["n"].is_number())
@@ -263,7 +271,7 @@ std::string PathText(const Json& path) {
 std::string NodeText(const Json& node) {
   const std::string name = Str(node, "name");
   if (!IsCustomName(name)) return name;
-  const std::string title = FirstTitle(node);
+  const std::string title = Shortened(FirstTitle(node));
   return title.empty() ? name : name + " (" + title + ")";
 }
 
@@ -301,8 +309,8 @@ std::string RefText(const Json& ref, const AddedNames& added, bool item = false)
 
 std::string ValueText(const Json& v) {
   if (v.is_null()) return "(none)";
-  if (v.is_string()) return "\"" + v.get<std::string>() + "\"";
-  return v.dump();
+  if (v.is_string()) return "\"" + Shortened(v.get<std::string>(), 200) + "\"";
+  return Shortened(v.dump(), 200);
 }
 
 std::string FieldText(const Json& c) {
@@ -449,8 +457,9 @@ std::optional<Json> GetField(Json& item, const Json& c) {
     if (field == key) return item.value(key, Json());
   if (field == "data") return item.value("data", Json());
   if (field == "order") {
+    if (!item.contains("data")) return std::nullopt;  // no entries to order
     Json labels = Json::array();
-    for (const std::string& l : Labels(item.value("data", Json::array()))) labels.push_back(l);
+    for (const std::string& l : Labels(item["data"])) labels.push_back(l);
     return labels;
   }
   if (field == "entry") {
@@ -493,6 +502,7 @@ void SetField(Json& item, const Json& c, const Json& value) {
     return;
   }
   if (field == "order") {
+    if (!item.contains("data")) return;
     Json& data = item["data"];
     const std::vector<std::string> labels = Labels(data);
     Json ordered = Json::array();
@@ -803,8 +813,7 @@ class Applier {
       // base menu's, it becomes the edited menu's.
       const auto [i, before, after] = *counter_;
       const int cur = menu_.counter;
-      const int next = std::min(255, cur == before ? std::max(after, highestGiven_)
-                                                   : std::max({cur, after, highestGiven_}));
+      const int next = std::min(255, cur == before ? after : std::max({cur, after, highestGiven_}));
       if (next == cur)
         out.outcomes[i].kind = ChangeOutcome::Kind::AlreadyApplied;
       else
@@ -1197,7 +1206,7 @@ class Applier {
     PNode* item = Pick("item");
     if (!item) return Conflict(kItemGone);
     const std::optional<Json> cur = GetField(item->item, c);
-    if (!cur) return Conflict(kItemGone);
+    if (!cur) return Conflict(kMalformed);  // the entry or data it changes is not there
     if (Str(c, "field") == "kind")
       return SetKind(*item, cur->get<std::string>(), Str(c, "before"), Str(c, "after"));
     if (Same(*cur, c["after"])) return Already();

@@ -1474,23 +1474,28 @@ TEST_F(Cli, PatchesCarryEditsAndNameConflicts) {
       "\"Mitteilungen\": the menu has \"Botschaften\" there\n";
   Result refused = Run("patch apply my.patch clash.json -o out.json");
   EXPECT_EQ(refused.code, 1);
-  EXPECT_EQ(refused.out, conflict);
-  EXPECT_EQ(refused.err,
-            "Nothing written: 1 of the patch's changes cannot apply (--partial applies the "
-            "rest)\n");
+  EXPECT_EQ(refused.err, conflict +
+                             "Nothing written: 1 of the patch's changes cannot apply (--partial "
+                             "applies the rest)\n");
   EXPECT_FALSE(fs::exists(Path("out.json")));
-  Result partial = Run("patch apply my.patch clash.json -o out.json --partial");
+  // With --partial the rest, to standard output too: what was skipped goes to stderr.
+  Result partial = Run("patch apply my.patch clash.json -o - --partial");
   EXPECT_EQ(partial.code, 0) << partial.err;
-  EXPECT_EQ(partial.out, "skipped: " + conflict.substr(std::string("conflict: ").size()));
+  EXPECT_EQ(partial.err, "skipped: " + conflict.substr(std::string("conflict: ").size()) +
+                             "applied 0, already applied 0, conflicts 1\n");
+  Spit(Path("out.json"), partial.out);
   EXPECT_EQ(Run("diff clash.json out.json").code, 0);
 
-  // Trouble is 2: a patch that is no patch, a missing target, the target as the output.
+  // Trouble is 2: a patch that is no patch, a missing menu, the target as the output, an
+  // output that cannot be written.
   Spit(Path("junk.patch"), std::string("{\"format\": \"x\"}"));
   for (const std::string args :
        {"patch apply junk.patch theirs.json -o x", "patch apply my.patch missing -o x",
-        "patch apply my.patch theirs.json -o theirs.json"}) {
+        "patch apply my.patch theirs.json -o theirs.json",
+        "merge theirs.json mine.json theirs.json -o theirs.json",
+        "patch apply my.patch theirs.json -o /proc/x", "patch create missing mine.json -o x"}) {
     Result trouble = Run(args);
-    EXPECT_NE(trouble.code, 0) << args;
+    EXPECT_EQ(trouble.code, 2) << args;
     EXPECT_FALSE(trouble.err.empty()) << args;
   }
   EXPECT_EQ(Run("patch apply junk.patch theirs.json -o x").err,

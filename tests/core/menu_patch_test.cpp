@@ -10,6 +10,7 @@
 
 #include "demo_menu.h"
 #include "mma/menu_editor.h"
+#include "mma/menu_formats.h"
 #include "mma/menu_ops.h"
 #include "mma/menu_writer.h"
 #include "random_edits.h"
@@ -338,6 +339,23 @@ TEST(MenuPatch, NewCustomItemsTakeTheTargetsNextNames) {
   EXPECT_FALSE(r.Conflicts());
   EXPECT_EQ(r.menu.Tree.NodeAt(9)->Item.Name, "~5");
   EXPECT_EQ(r.menu.CustomItemCount, 5);
+}
+
+// A menu read from a file counts its custom items: after one is deleted, the highest name
+// is above the counter. The patch still gives the edited menu exactly.
+TEST(MenuPatch, CountersBelowTheNamesStayAsTheEditedMenuHasThem) {
+  MenuEditor a, b;
+  OpenDemo(a);
+  OpenDemo(b);
+  ASSERT_TRUE(b.Delete(b.Tree().NodeAt(13)));  // ~1
+  const int custom = Kind(b, "Custom item");
+  ASSERT_TRUE(b.Add(b.Tree().NodeAt(9), AddPlacement::ItemBefore, custom));
+  ASSERT_TRUE(b.Add(b.Tree().NodeAt(9), AddPlacement::ItemBefore, custom));
+  MenuEditor read;  // read back: the counter is the number of custom items again
+  read.Open(Bytes(b.Document()), "edited", MmaUcpFormat());
+  const PatchApplied r = ApplyPatch(CreatePatch(a.Document(), read.Document()), a.Document());
+  EXPECT_EQ(Bytes(r.menu), Bytes(read.Document()));
+  EXPECT_EQ(r.menu.CustomItemCount, read.Document().CustomItemCount);
 }
 
 TEST(MenuPatch, ReaderRefusesWhatIsNotAPatch) {

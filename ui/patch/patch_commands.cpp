@@ -96,7 +96,7 @@ void PatchCommands::SaveChangesAsPatch() {
   MenuPatch patch;
   try {
     patch = CreatePatch(base, context_.menu.Document());
-  } catch (const PatchError& e) {
+  } catch (const std::exception& e) {
     return context_.prompts.Show(context_.window, {e.what(), kSaveCaption, MessageIcon::Error});
   }
   if (patch.changes.empty())
@@ -131,7 +131,7 @@ void PatchCommands::ApplyPatchFromFile() {
     applied = trellune::ApplyPatch(patch, context_.menu.Document());
   } catch (const FileError& e) {
     return context_.prompts.Show(context_.window, {e.what(), kApplyCaption, MessageIcon::Error});
-  } catch (const PatchError& e) {
+  } catch (const std::exception& e) {  // PatchError; anything else a patch may bring
     return context_.prompts.Show(
         context_.window,
         {Tr("Cannot apply %1: %2").arg(path, QString::fromStdString(e.what())).toStdString(),
