@@ -59,7 +59,7 @@ QString ChooseFileToSave(UserPrompts& prompts, QWidget* owner, const QString& ke
 }
 
 RecentFiles::RecentFiles(QWidget* window)
-    : QObject(window), menu_(new QMenu(Tr("Open &Recent"), window)) {
+    : QObject(window), menu_(new QMenu(Tr("Open Rec&ent"), window)) {
   menu_->setObjectName(QStringLiteral("FileRecent1"));
   Rebuild();
 }

@@ -36,20 +36,23 @@ FileCommands::FileCommands(const ControllerContext& context)
                       &FileCommands::FileOpen1Execute,
                       ThemeIcon(*window_, "document-open", QStyle::SP_DialogOpenButton));
   open_->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-  // "Save" has a tool bar button and a menu entry that reads "Save as..."; the entry holds
-  // the shortcut, so Ctrl+S does nothing while no menu is loaded.
+  // "Save" writes the open file; "Save as..." (the command's menu entry, named as it always
+  // was) asks where first. A command acts only while a menu is loaded.
+  save_ = MakeCommand(this, "FileSaveInPlace1", Tr("Sa&ve"),
+                      Tr("Write the menu back to its file (a menu in no file asks for a name)"),
+                      &FileCommands::SaveInPlaceExecute,
+                      ThemeIcon(*window_, "document-save", QStyle::SP_DialogSaveButton));
+  save_->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
   const QString saveTip = Tr("Write the menu to a file, in the dialect the MMA save mode chooses");
   saveAs_ =
       MakeCommand(this, "FileSave1", Tr("&Save as..."), saveTip, &FileCommands::FileSave1Execute,
                   ThemeIcon(*window_, "document-save-as", QStyle::SP_DialogSaveButton));
-  saveAs_->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-  saveButton_ =
-      MakeCommand(this, "FileSave1Button", Tr("&Save"), saveTip, &FileCommands::FileSave1Execute,
-                  ThemeIcon(*window_, "document-save", QStyle::SP_DialogSaveButton));
+  saveAs_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+  saveButton_ = MakeCommand(this, "FileSave1Button", Tr("&Save"), save_->statusTip(),
+                            &FileCommands::SaveInPlaceExecute, save_->icon());
   connect(recent_, &RecentFiles::OpenRequested, this, &FileCommands::OpenRecent);
   FollowMenuState(this, context_, [this] {
-    saveAs_->setEnabled(menu_.Loaded());
-    saveButton_->setEnabled(menu_.Loaded());
+    for (QAction* a : {save_, saveAs_, saveButton_}) a->setEnabled(menu_.Loaded());
   });
 }
 
@@ -58,8 +61,7 @@ bool FileCommands::MayLeave(const char* question) {
   switch (prompts_.Choose(window_, {question, "", MessageIcon::Question},
                           {Tr("Save"), Tr("Discard"), Tr("Cancel")})) {
     case 0:
-      FileSave1Execute();
-      return !menu_.IsModified();  // a cancelled or failed save keeps the menu
+      return SaveInPlaceExecute();  // a cancelled or failed save keeps the menu
     case 1:
       return true;
     default:
@@ -114,24 +116,38 @@ bool FileCommands::OpenPath(const fs::path& path) {
 }
 
 void FileCommands::FileSave1Execute() {
-  if (!menu_.Loaded()) return;
+  SaveAsChosen();
+}
+
+bool FileCommands::SaveAsChosen() {
+  if (!menu_.Loaded()) return false;
   // The file the menu came from is proposed; a new menu or the phone's gets the name last
   // saved, in the folder last saved to.
   const QString chosen = ChooseFileToSave(prompts_, window_, QStringLiteral("save"), Tr("Save as"),
                                           QString::fromStdString(MenuFileDialogFilter()),
                                           QString::fromStdString(menu_.File().string()));
-  if (chosen.isEmpty()) return;
+  return !chosen.isEmpty() && WriteTo(chosen.toStdString());
+}
+
+bool FileCommands::SaveInPlaceExecute() {
+  if (!menu_.Loaded()) return false;
+  return menu_.File().empty() ? SaveAsChosen() : WriteTo(menu_.File());
+}
+
+bool FileCommands::WriteTo(const fs::path& path) {
   try {
-    if (auto refusal = menu_.Editor().Save(chosen.toStdString())) {
+    if (auto refusal = menu_.Editor().Save(path)) {
       Q_EMIT menu_.WriteRefused();
       prompts_.Show(window_, *refusal);
-    } else {
-      menu_.SavedAs(chosen.toStdString());
-      recent_->Add(chosen);
+      return false;
     }
   } catch (const FileError& e) {
     prompts_.Show(window_, {e.what(), "", MessageIcon::Error});
+    return false;
   }
+  menu_.SavedAs(path);
+  recent_->Add(QString::fromStdString(path.string()));
+  return true;
 }
 
 bool FileCommands::IsFileDrop(const QMimeData& data) {

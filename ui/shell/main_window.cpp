@@ -197,14 +197,14 @@ void MainWindow::BuildMenus() {
       {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
   EditRedo1->setStatusTip(Tr("Do again the edit last taken back"));
 
-  // File: New, Open, Open Recent, Save as..., Compare with >, Set stock menu..., Save stock
+  // File: New, Open, Open Recent, Save, Save as..., Compare with >, Set stock menu..., Save stock
   // menu as..., Save changes as patch..., Apply patch..., Open from phone, Save to phone,
   // Restore phone backup..., Restart Phone, Connect phone in modem mode, Exit.
   QMenu* file = menuBar()->addMenu(Tr("&File"));
   file->setObjectName(QStringLiteral("File1"));
   file->addActions({files_->New(), files_->Open()});
   file->addMenu(files_->Recent().Menu());
-  file->addAction(files_->SaveAs());
+  file->addActions({files_->Save(), files_->SaveAs()});
   file->addMenu(comparisons_->CompareMenu());
   file->addActions({stock_->SetStock(), stock_->SaveStock()});
   file->addActions({patches_->SavePatch(), patches_->ApplyPatch()});
@@ -484,8 +484,9 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Unsaved changes: Save runs "Save as"; Cancel, or a save that does not happen (its dialog
-  // cancelled, the file refused or not written), keeps the window open with the menu.
+  // Unsaved changes: Save writes the menu's file (or asks for one); Cancel, or a save that does not
+  // happen (its dialog cancelled, the file refused or not written), keeps the window open with the
+  // menu.
   if (phone_->Busy() || !files_->MayClose()) {
     event->ignore();
     return;

@@ -25,6 +25,7 @@ class DocumentControllersTest : public QObject {
   void selectionClearsOnAnotherMenuAndFollowsUndo();
   void selectionAndTreeViewFollowEachOther();
   void fileCommandsKeepTheMenusFile();
+  void saveWritesTheMenusOwnFile();
   void leavingChangesAsks();
   void aDroppedFileOpens();
 };
@@ -142,6 +143,72 @@ void DocumentControllersTest::fileCommandsKeepTheMenusFile() {
   QVERIFY(!files.OpenPath(ws.Dir() / "junk"));
   QCOMPARE(bench.menu.File(), copy);
   QCOMPARE(loaded.size(), 5);
+}
+
+void DocumentControllersTest::saveWritesTheMenusOwnFile() {
+  Workspace ws("document_save");
+  ControllerBench bench;
+  QSettings().clear();
+  FileCommands files(bench.context);
+  QCOMPARE(files.Save()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  QCOMPARE(files.SaveAs()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+  QVERIFY(!files.Save()->isEnabled() && !files.SaveInPlaceExecute());  // no menu: nothing
+  // Both dialects go back as they came: saved unchanged, each file keeps its bytes.
+  for (const char* name : {"menus/mma_ucp_22", "menus/mma_ucp_36"}) {
+    const fs::path mine = ws.Dir() / fs::path(name).filename();
+    fs::copy_file(Demo(name), mine);
+    QVERIFY(files.OpenPath(mine));
+    QVERIFY(files.Save()->isEnabled());
+    QVERIFY(files.SaveInPlaceExecute());
+    QCOMPARE(Slurp(mine), Slurp(Demo(name)));
+  }
+  // An edit is written to the file, with no dialog and no question; the menu is saved.
+  const fs::path mine = ws.Dir() / "mma_ucp_36";
+  MenuEditor& editor = bench.Editor();
+  bench.menu.Step("Delete item", [&] { return editor.Delete(editor.Tree().NodeAt(9)); });
+  QVERIFY(bench.menu.IsModified());
+  bench.prompts.shown.clear();
+  files.Save()->trigger();
+  QVERIFY(bench.prompts.shown.empty());
+  QVERIFY(!bench.menu.IsModified());
+  QCOMPARE(bench.menu.File(), mine);
+  QVERIFY(Slurp(mine) != Slurp(Demo("menus/mma_ucp_36")));
+  const std::size_t edited = editor.Tree().Count();
+  QVERIFY(files.OpenPath(mine));  // read back: the edit is in the file
+  QCOMPARE(editor.Tree().Count(), edited);
+  // A write that fails is shown, the file is untouched and the menu stays modified (so
+  // closing still asks).
+  bench.menu.Step("Delete item", [&] { return editor.Delete(editor.Tree().NodeAt(9)); });
+  fs::remove(mine);
+  fs::create_directory(mine);
+  QVERIFY(!files.SaveInPlaceExecute());
+  QCOMPARE(bench.prompts.Texts().size(), std::size_t(1));
+  QVERIFY(fs::is_directory(mine));
+  QVERIFY(bench.menu.IsModified());
+  // Closing: Save writes the file in place, without a dialog.
+  fs::remove(mine);
+  bench.prompts.shown.clear();
+  bench.prompts.choices = {0};
+  QVERIFY(files.MayClose());
+  QCOMPARE(bench.prompts.Texts("save").size(), std::size_t(0));
+  QVERIFY(fs::is_regular_file(mine) && !bench.menu.IsModified());
+  // A menu in no file asks for a name (cancelled: nothing is written, the menu stays
+  // modified); once named, Save writes there.
+  files.FileNew1Execute();
+  bench.menu.Step("Add item", [&] {
+    return editor.Add(editor.Tree().MenuRoot(), AddPlacement::SubitemLast,
+                      editor.Document().Kinds.FindKindIndex("Games"));
+  });
+  QVERIFY(bench.menu.IsModified());
+  QVERIFY(!files.SaveInPlaceExecute());
+  QCOMPARE(bench.prompts.Texts("save"), std::vector<std::string>{"Save as"});
+  QVERIFY(bench.menu.IsModified());
+  const fs::path named = ws.Dir() / "named";
+  bench.prompts.files.push_back(QString::fromStdString(named.string()));
+  QVERIFY(files.SaveInPlaceExecute());
+  QCOMPARE(bench.menu.File(), named);
+  QVERIFY(fs::is_regular_file(named) && !bench.menu.IsModified());
+  QCOMPARE(bench.prompts.Texts("save").size(), std::size_t(2));
 }
 
 void DocumentControllersTest::leavingChangesAsks() {

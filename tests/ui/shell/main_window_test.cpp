@@ -124,10 +124,15 @@ void MainWindowTest::startUpState() {
     const char* shortcut;
     bool enabled;
   } commands[] = {
-      {"FileNew1", "&New", "Ctrl+N", true},          {"FileOpen1", "&Open", "Ctrl+O", true},
-      {"FileSave1", "&Save as...", "Ctrl+S", false}, {"FileSave1Button", "&Save", "", false},
-      {"PhoneOpen", "Open from &phone", "", false},  {"PhoneSave", "Save to p&hone", "", false},
-      {"PhoneRestart", "&Restart Phone", "", false}, {"FileExit1", "E&xit", "Ctrl+Q", true},
+      {"FileNew1", "&New", "Ctrl+N", true},
+      {"FileOpen1", "&Open", "Ctrl+O", true},
+      {"FileSaveInPlace1", "Sa&ve", "Ctrl+S", false},
+      {"FileSave1", "&Save as...", "Ctrl+Shift+S", false},
+      {"FileSave1Button", "&Save", "", false},
+      {"PhoneOpen", "Open from &phone", "", false},
+      {"PhoneSave", "Save to p&hone", "", false},
+      {"PhoneRestart", "&Restart Phone", "", false},
+      {"FileExit1", "E&xit", "Ctrl+Q", true},
       {"HelpAbout1", "&About...", "", true},
   };
   for (const Command& c : commands) {
@@ -176,7 +181,8 @@ void MainWindowTest::startUpState() {
   auto* tree = h.Find<QTreeView>("TreeView1");
   QCOMPARE(w.focusWidget(), tree);
 
-  // The shortcuts: Ctrl+S does nothing without a menu; Ctrl+N makes one, Ctrl+S saves it.
+  // The shortcuts: Ctrl+S does nothing without a menu; Ctrl+N makes one, Ctrl+S saves it
+  // (a new menu is in no file: it asks for one), and so does Ctrl+Shift+S.
   w.activateWindow();
   QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
   QVERIFY(h.prompts.shown.empty());
@@ -186,6 +192,8 @@ void MainWindowTest::startUpState() {
   QCOMPARE(w.focusWidget(), tree);  // the new menu is where the keys go
   QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(h.prompts.Texts("save"), std::vector<std::string>{"Save as"});
+  QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(h.prompts.Texts("save"), (std::vector<std::string>{"Save as", "Save as"}));
   QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(h.prompts.Texts("open"), std::vector<std::string>{"Open"});
 }
