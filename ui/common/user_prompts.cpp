@@ -38,22 +38,28 @@ QString DisplayText(const std::string& text) {
   return shown;
 }
 
+QString DisplayCaption(const std::string& caption) {
+  // A box needs a title that says whose it is: the window manager would otherwise show the
+  // executable's name.
+  return caption.empty() ? QStringLiteral("Trellune") : DisplayText(caption);
+}
+
 void DialogPrompts::Show(QWidget* owner, const UserMessage& message) {
-  QMessageBox box(IconOf(message.icon), DisplayText(message.caption), DisplayText(message.text),
+  QMessageBox box(IconOf(message.icon), DisplayCaption(message.caption), DisplayText(message.text),
                   QMessageBox::Ok, owner);
   box.exec();
 }
 
 bool DialogPrompts::Ask(QWidget* owner, const UserMessage& question) {
-  QMessageBox box(IconOf(question.icon), DisplayText(question.caption), DisplayText(question.text),
-                  QMessageBox::Yes | QMessageBox::No, owner);
+  QMessageBox box(IconOf(question.icon), DisplayCaption(question.caption),
+                  DisplayText(question.text), QMessageBox::Yes | QMessageBox::No, owner);
   box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 
 int DialogPrompts::Choose(QWidget* owner, const UserMessage& question, const QStringList& buttons) {
-  QMessageBox box(IconOf(question.icon), DisplayText(question.caption), DisplayText(question.text),
-                  QMessageBox::NoButton, owner);
+  QMessageBox box(IconOf(question.icon), DisplayCaption(question.caption),
+                  DisplayText(question.text), QMessageBox::NoButton, owner);
   std::vector<QPushButton*> made;
   const QStringList texts = WithMnemonics(buttons);
   for (qsizetype i = 0; i < texts.size(); ++i) {

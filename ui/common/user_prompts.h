@@ -63,5 +63,7 @@ QStringList WithMnemonics(const QStringList& texts);
 // A message's text as a dialog shows it: the CR LF inside the program's texts is one line
 // break, and 8-bit texts from files are Latin-1.
 QString DisplayText(const std::string& text);
+// A box's caption as shown: the program's name where the message has none.
+QString DisplayCaption(const std::string& caption);
 
 }  // namespace trellune::ui

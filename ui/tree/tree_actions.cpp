@@ -11,6 +11,7 @@
 #include "common/user_prompts.h"
 #include "document/menu_selection.h"
 #include "document/open_menu.h"
+#include "mma/item_view.h"
 #include "tree/menu_tree_model.h"
 #include "tree/menu_tree_view.h"
 
@@ -224,13 +225,26 @@ void TreeActions::Replace1Click() {
   if (outcome.openDialog) ModifyItem(outcome.node);
 }
 
+QString DeletedItemText(const MenuDocument& doc, const MenuNode& node, std::uint8_t languageId) {
+  QString name = Latin1(node.Text);
+  const QString title = QString::fromStdString(ItemTitle(doc, node, languageId));
+  if (!title.isEmpty() && title != name) name += QStringLiteral(" (%1)").arg(title);
+  const int below = CountDescendants(node);
+  if (below == 0) return name;
+  return below == 1 ? Tr("%1 and its subitem").arg(name)
+                    : Tr("%1 and its %2 subitems").arg(name).arg(below);
+}
+
 void TreeActions::Deleteitem1Click() {
   const MenuNode* node = SelectedNode();
   if (!menu_.Editor().CanDelete(node)) return;
-  if (!prompts_.Ask(
-          window_,
-          {TR_NOOP("The item and all its subitems will be deleted\r\n           Continue?"),
-           TR_NOOP("Warning"), MessageIcon::Warning}))
+  // The question as it always read, and below it which item goes, so a slip of the selection
+  // is seen before the answer.
+  const QString question =
+      Tr("The item and all its subitems will be deleted\r\n           Continue?") +
+      QStringLiteral("\r\n\r\n") +
+      DeletedItemText(menu_.Document(), *node, model_.DisplayLanguage());
+  if (!prompts_.Ask(window_, {question.toStdString(), TR_NOOP("Warning"), MessageIcon::Warning}))
     return;
   menu_.Step(Tr("Delete item"), [&] { return menu_.Editor().Delete(node); });
 }

@@ -24,6 +24,10 @@ class KindListBox;
 class MenuTreeModel;
 class MenuTreeView;
 
+// The item a delete takes, as the question names it: "Games and its 3 subitems", a custom
+// item with its title in `languageId` ("~2 (Snake)").
+QString DeletedItemText(const MenuDocument& doc, const MenuNode& node, std::uint8_t languageId);
+
 class TreeActions : public QObject, private MenuEditListener {
   Q_OBJECT
  public:

@@ -462,12 +462,14 @@ void DesktopTest::questionsHaveMnemonicsAndEscapeTakesTheSafeChoice() {
 
   DialogPrompts prompts;
   QStringList shown;
+  QStringList captions;
   // A question takes a button's letter alone, as Alt and the letter.
   auto answer = [&](Qt::Key key) {
-    QTimer::singleShot(0, [&shown, key] {
+    QTimer::singleShot(0, [&shown, &captions, key] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         for (QAbstractButton* b : box->buttons()) shown << b->text();
+        captions << box->windowTitle();
         QTest::keyClick(box, key);
       } else if (modal) {
         modal->close();
@@ -493,6 +495,17 @@ void DesktopTest::questionsHaveMnemonicsAndEscapeTakesTheSafeChoice() {
   QCOMPARE(prompts.Choose(nullptr, question, write), 0);
   answer(Qt::Key_Return);
   QCOMPARE(prompts.Choose(nullptr, {"Write anyway?", "", MessageIcon::Warning}, write), 1);
+  // A box without a caption of its own says whose it is; a caption is shown as given.
+  answer(Qt::Key_Return);
+  prompts.Show(nullptr, {"Done.", "", MessageIcon::Information});
+  answer(Qt::Key_Return);
+  prompts.Show(nullptr, {"mma_ucp doesn't match current profile", "Profile error"});
+  answer(Qt::Key_Escape);
+  QVERIFY(!prompts.Ask(nullptr, {"Restart?", ""}));
+  QCOMPARE(captions.mid(5),
+           (QStringList{QStringLiteral("Trellune"), QStringLiteral("Profile error"),
+                        QStringLiteral("Trellune")}));
+  QVERIFY(captions.mid(0, 5).count(QStringLiteral("Trellune")) == 5);
 }
 
 QTEST_MAIN(DesktopTest)

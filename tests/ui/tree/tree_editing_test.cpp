@@ -190,8 +190,10 @@ void TreeEditingTest::addReplaceDeleteMove() {
   h.Select(a);
   h.prompts.answers = {false};
   h.Action("Deleteitem1")->trigger();
-  QCOMPARE(h.prompts.shown.back().text,
-           std::string("The item and all its subitems will be deleted\r\n           Continue?"));
+  // The question as it always read, then the item it is about.
+  QCOMPARE(QString::fromStdString(h.prompts.shown.back().text),
+           QStringLiteral("The item and all its subitems will be deleted\r\n           Continue?"
+                          "\r\n\r\nGames and its 4 subitems"));
   QCOMPARE(h.prompts.shown.back().caption, std::string("Warning"));
   QCOMPARE(h.prompts.shown.back().icon, MessageIcon::Warning);
   QVERIFY(w.Editor().Tree().Contains(a));
@@ -225,6 +227,11 @@ void TreeEditingTest::customItemsAndShortcuts() {
   h.Action("AddFirst1")->trigger();
   QCOMPARE(w.Editor().Tree().NodeAt(9)->Item.Name, std::string("~3"));
   QCOMPARE(w.Editor().Tree().NodeAt(9)->Item.Flags, std::uint8_t(0x18));
+  // The delete question names an item without subitems by itself, a folder with its count.
+  QCOMPARE(DeletedItemText(w.Editor().Document(), *w.Editor().Tree().NodeAt(9), 1),
+           QStringLiteral("~3"));
+  QCOMPARE(DeletedItemText(w.Editor().Document(), *w.Editor().Tree().MenuRoot(), 1),
+           QStringLiteral("Menu Root and its 9 subitems"));
 
   // A shortcut kind carries its shortcut data, and the summary says so.
   h.Kind("MF-Music [SC]");
