@@ -70,6 +70,17 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
     TR_NOOP("List icon"),    TR_NOOP("Code 0x12 [?]"), TR_NOOP("Code 0x13 [?]"),
     TR_NOOP("Code 0x14 [?]")};
 
+// The explanation of the call/send code whose entry has the type `type`.
+QString CodeHelp(int type) {
+  return FillPattern(
+      Tr("One byte, 0 to 255 in decimal, kept in the item's data as entry %1 (type %2) of a call "
+         "or send item: \"Call\" gives the item type 4, \"Send\" type 5. The firmware reads the "
+         "codes when the item is chosen; what each one selects differs between firmwares, so "
+         "copy the values of a menu that works on your phone. Leave a code empty to store no "
+         "entry for it."),
+      {QStringLiteral("0x%1").arg(type, 0, 16), QString::number(type)});
+}
+
 }  // namespace
 
 ItemPropertiesDialog::ItemPropertiesDialog(QWidget* owner, ItemDialogContext context)
@@ -268,6 +279,10 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
     auto* label = new QLabel(Tr(kCodeLabels[std::size_t(i)]), callGroup_);
     label->setBuddy(codes_[std::size_t(i)]);
     codes_[std::size_t(i)]->setAccessibleName(Tr(kCodeLabels[std::size_t(i)]));
+    // What "[?]" promises: the label and the field explain themselves (tooltip, Shift+F1).
+    const QString help = CodeHelp(0x12 + i);
+    Explain(label, help);
+    Explain(codes_[std::size_t(i)], help);
     call->addWidget(label, i + 1, 0);
     call->addWidget(codes_[std::size_t(i)], i + 1, 1);
   }

@@ -251,6 +251,7 @@ std::optional<MenuDocument> PhoneWorkflows::ReadMenuForComparison() {
 
 void PhoneWorkflows::Restart() {
   if (!phone_.HasBackend() || !phone_.Session().PhoneIdle) return;
+  Q_EMIT Restarting(Tr("Restarting the phone..."));
   phone_.Runner().Run([this] { phone_.Done(phone_.Connection().Transfers().RestartPhone()); });
 }
 
@@ -267,9 +268,10 @@ void PhoneWorkflows::Closing() {
   }
   DeleteTemporaryFiles();
   if (phone_.HasBackend() && phone_.Session().SavedToPhone && phone_.Session().PhoneConnected &&
-      context_.prompts.Ask(context_.window,
-                           {"mma_ucp was stored to the phone\r\n      Should we reboot it?", "",
-                            MessageIcon::Question}))
+      context_.prompts.Ask(
+          context_.window,
+          {TR_NOOP("mma_ucp was stored to the phone\r\n      Should we reboot it?"), "",
+           MessageIcon::Question}))
     phone_.Runner().Run([this] { phone_.Done(phone_.Connection().Transfers().RestartPhone()); });
 }
 

@@ -62,6 +62,8 @@ class PhoneWorkflows : public QObject {
   void Written(const QString& text, const QString& backup);
   // Open from phone has run (whether or not the phone gave a menu).
   void OpenedFromPhone();
+  // Restart Phone was sent to the phone: the window says so (a failure is shown as well).
+  void Restarting(const QString& text);
 
  private:
   void Update();

@@ -141,6 +141,8 @@ MainWindow::MainWindow(WindowSetup setup)
           });
   // A write's result is about the menu it wrote: it goes with it, and when another write starts.
   connect(&menu_, &OpenMenu::MenuReplaced, messageBar_, &MessageBar::Dismiss);
+  connect(workflows_.get(), &PhoneWorkflows::Restarting, this,
+          [this](const QString& text) { statusBar()->showMessage(text, 10000); });
   connect(workflows_.get(), &PhoneWorkflows::WriteStarted, messageBar_, &MessageBar::Dismiss);
   connect(messageBar_, &MessageBar::Closed, this, [this] { menuTree_->setFocus(); });
   connect(&menu_, &OpenMenu::ModifiedChanged, this, &MainWindow::UpdateTitle);

@@ -108,7 +108,8 @@ void ItemClipboard::PutIn(const QString& caption, PastePlacement placement, Subt
 }
 
 void ItemClipboard::Refused(const std::string& why) {
-  if (!why.empty()) context_.prompts.Show(context_.window, {why, "Paste", MessageIcon::Warning});
+  if (!why.empty())
+    context_.prompts.Show(context_.window, {why, TR_NOOP("Paste"), MessageIcon::Warning});
 }
 
 }  // namespace trellune::ui

@@ -328,6 +328,15 @@ void ItemDialogsTest::functionChoiceAndReset() {
   function->activated(int(ItemFunction::CallSend));
   QVERIFY(h.Find<QRadioButton>("Send")->isEnabled());
   h.Find<QRadioButton>("Send")->click();
+  // Each code says what it is, as a tooltip and as What's This (Shift+F1).
+  for (const char* name : {"Code12", "Code13", "Code14"}) {
+    auto* code = h.Find<QLineEdit>(name);
+    const QString entry = QStringLiteral("entry 0x%1 (type %2)")
+                              .arg(QString::fromLatin1(name + 4))
+                              .arg(QString::fromLatin1(name + 4).toInt(nullptr, 16));
+    QVERIFY2(code->toolTip().contains(entry), qPrintable(code->toolTip()));
+    QCOMPARE(code->whatsThis(), code->toolTip());
+  }
   h.Find<QLineEdit>("Code13")->setText(QStringLiteral("7"));
   h.dialog->OkClick();
   QCOMPARE(h.dialog->Result().ItemType, std::uint8_t(5));

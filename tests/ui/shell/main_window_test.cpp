@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
 #include <QUndoStack>
@@ -510,9 +511,11 @@ void MainWindowTest::phoneFailures() {
     h.window->Phone().Poll();
     h.window->PhoneCommands().Restart();
     QVERIFY(!fs::exists(ws.Phone() / "restarts"));
+    QVERIFY(h.window->statusBar()->currentMessage().isEmpty());  // nothing was sent
     h.window->PhoneCommands().OpenFromPhone();
     h.window->PhoneCommands().Restart();
     QCOMPARE(Slurp(ws.Phone() / "restarts"), std::string("1\n"));
+    QCOMPARE(h.window->statusBar()->currentMessage(), QStringLiteral("Restarting the phone..."));
   }
 }
 
