@@ -39,6 +39,10 @@ QString InstallTranslations(const QLocale& locale) {
   return language;
 }
 
+QString TranslationLanguage() {
+  return Own() ? Own()->language() : QString();
+}
+
 void RemoveTranslations() {
   for (auto* t : {&Own(), &Qt()})
     if (*t) {

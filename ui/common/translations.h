@@ -13,5 +13,8 @@ namespace trellune::ui {
 QString InstallTranslations(const QLocale& locale);
 // Takes them out again (tests switch languages).
 void RemoveTranslations();
+// The language of the program's translation in use ("ru"), or empty when the texts are
+// English: what the window's other parts (the user guide) follow.
+QString TranslationLanguage();
 
 }  // namespace trellune::ui
