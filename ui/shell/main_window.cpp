@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -48,6 +49,7 @@
 #include "shell/help_window.h"
 #include "shell/item_summary_panel.h"
 #include "shell/message_bar.h"
+#include "shell/tree_columns.h"
 #include "shell/window_status.h"
 #include "stock/stock_commands.h"
 #include "stock/stock_marks.h"
@@ -297,7 +299,7 @@ QWidget* MainWindow::BuildCentral() {
   treeColumn->addWidget(treeFilter_);
   treeColumn->addWidget(menuTree_, 1);
   treeColumn->setContentsMargins(0, 0, 0, 0);
-  columns->addLayout(treeColumn, 1);
+  treeColumns_ = new TreeColumns(*menuTree_);
 
   auto* side = new QVBoxLayout;
   auto* kindLabel = new QLabel(Tr("&Available mma items"), central);
@@ -334,12 +336,27 @@ QWidget* MainWindow::BuildCentral() {
   side->addStretch(0);
   side->addWidget(options_->SaveMode());
   side->addWidget(options_->MarkerGroup());
-  // The side column keeps its width when the summary appears; the tree takes the rest.
-  auto* sideColumn = new QWidget(central);
+  // The tree and the side column share the width through a splitter the user may drag (the
+  // place is remembered); as the window widens the tree takes the room, the side column keeps
+  // its width, at least what its controls need.
+  auto* split = new QSplitter(Qt::Horizontal, central);
+  split->setObjectName(QStringLiteral("TreeSplitter"));
+  split->setChildrenCollapsible(false);
+  auto* treePane = new QWidget(split);
+  treePane->setLayout(treeColumn);
+  auto* sideColumn = new QWidget(split);
   sideColumn->setLayout(side);
   side->setContentsMargins(0, 0, 0, 0);
-  sideColumn->setFixedWidth(std::max(190, options_->SaveMode()->sizeHint().width() + 20));
-  columns->addWidget(sideColumn);
+  sideColumn->setMinimumWidth(std::max(190, options_->SaveMode()->sizeHint().width() + 20));
+  split->addWidget(treePane);
+  split->addWidget(sideColumn);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 0);
+  split->setSizes({10000, sideColumn->minimumWidth()});
+  split->restoreState(QSettings().value(QStringLiteral("window/splitter")).toByteArray());
+  connect(split, &QSplitter::splitterMoved, this,
+          [split] { QSettings().setValue(QStringLiteral("window/splitter"), split->saveState()); });
+  columns->addWidget(split);
 
   connect(kindFilter_, &QLineEdit::textChanged, this,
           [this](const QString& text) { FilterKinds(*kindList_, text); });

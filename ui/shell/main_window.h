@@ -36,6 +36,7 @@ class MenuComparisons;
 class MenuTreeModel;
 class MenuTreeView;
 class MessageBar;
+class TreeColumns;
 class PhoneController;
 class PhonePreview;
 class PhoneServices;
@@ -159,7 +160,8 @@ class MainWindow : public QMainWindow {
   // Child widgets, which Qt deletes with the window.
   QToolBar* toolBar_ = nullptr;       // ToolBar1
   MenuTreeView* menuTree_ = nullptr;  // TreeView1
-  KindListBox* kindList_ = nullptr;   // ComboBox1
+  TreeColumns* treeColumns_ = nullptr;
+  KindListBox* kindList_ = nullptr;  // ComboBox1
   FilterField* treeFilter_ = nullptr;
   FilterField* kindFilter_ = nullptr;
   MessageBar* messageBar_ = nullptr;

@@ -321,7 +321,9 @@ void UndoTest::replacingAnUnsavedMenuAsks() {
   MainWindow& w = *h.window;
   w.Files().FileNew1Execute();  // nothing unsaved: no question
   QVERIFY(h.prompts.Texts("choose").empty());
-  w.Files().OpenPath(Demo("menus/mma_ucp_36"));
+  const fs::path mine = ws.Dir() / "mine";
+  fs::copy_file(Demo("menus/mma_ucp_36"), mine);
+  w.Files().OpenPath(mine);
   const std::size_t items = w.Editor().Tree().Count();
   auto edit = [&] { h.Find<QCheckBox>("CheckBox1")->click(); };
 
@@ -334,10 +336,20 @@ void UndoTest::replacingAnUnsavedMenuAsks() {
   QCOMPARE(w.Editor().Tree().Count(), items);
   QVERIFY(w.Menu().IsModified());
 
+  h.prompts.choices = {0};  // Save writes the menu's file, then Open goes on (cancelled here)
+  w.Files().FileOpen1Execute();
+  QVERIFY(h.prompts.Texts("save").empty());
+  QVERIFY(!w.Menu().IsModified());
+  QCOMPARE(h.prompts.Texts("open").size(), std::size_t(1));
+  QCOMPARE(Slurp(mine).size(), Slurp(Demo("menus/mma_ucp_36")).size());
+
+  w.Files().FileNew1Execute();  // in no file: Save asks for one
+  edit();
   h.prompts.choices = {0};  // Save, then the save dialog is cancelled: the menu stays
   w.Files().FileOpen1Execute();
-  QCOMPARE(w.Editor().Tree().Count(), items);
-  QVERIFY(h.prompts.Texts("open").empty());
+  QCOMPARE(w.Editor().Tree().Count(), std::size_t(9));
+  QVERIFY(w.Menu().IsModified());
+  QCOMPARE(h.prompts.Texts("open").size(), std::size_t(1));
 
   const fs::path saved = ws.Dir() / "kept";
   h.prompts.choices = {0};  // Save to a file, then Open goes on
@@ -375,7 +387,9 @@ void UndoTest::modifiedStateAndTheCloseQuestion() {
   QVERIFY(!w.isWindowModified());
 
   // Closing with unsaved changes asks Save, Discard or Cancel. Cancel (Escape), and a Save
-  // that does not happen, keep the window open with the edits.
+  // that does not happen, keep the window open with the edits. (A menu in no file: its Save
+  // asks where.)
+  w.Files().FileNew1Execute();
   h.Find<QCheckBox>("CheckBox1")->click();
   h.prompts.shown.clear();
   struct Attempt {

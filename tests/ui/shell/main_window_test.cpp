@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -15,10 +16,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
 #include <QUndoStack>
+#include <array>
 #include <random>
 
 #include "common/progress_window.h"
@@ -105,6 +108,7 @@ class MainWindowTest : public QObject {
   void kindListOpensTheAddMenuWhenChosen();
   void startUpRunsOnceTheWindowIsOnScreen();
   void usbPhoneInModemModeIsSwitchedOnRequest();
+  void treeColumnsAndSplitterShareTheWidth();
 };
 
 void MainWindowTest::startUpState() {
@@ -1200,6 +1204,61 @@ void MainWindowTest::usbPhoneInModemModeIsSwitchedOnRequest() {
   QCOMPARE(w.Status().PhoneText(), QStringLiteral("Phone: E398  [R3443H1_G_0A.65.45R] "));
   QCOMPARE(Indicator(h), QColor(0, 255, 0));
   QVERIFY(h.prompts.shown.empty());
+}
+
+void MainWindowTest::treeColumnsAndSplitterShareTheWidth() {
+  Workspace ws("columns");
+  ws.keepSettings = true;
+  QSettings().clear();
+  auto columns = [](QTreeView* tree) {
+    return std::array<int, 3>{tree->columnWidth(0), tree->columnWidth(1), tree->columnWidth(2)};
+  };
+  std::array<int, 3> before{};
+  QList<int> sides;
+  {
+    Harness h(ws, false);
+    h.Show();
+    MainWindow& w = *h.window;
+    QVERIFY(w.Files().OpenPath(Demo("menus/mma_ucp_36")));
+    auto* tree = h.Find<QTreeView>("TreeView1");
+    w.resize(900, 600);
+    QApplication::processEvents();
+    // Item fits its names; Title and Function share the rest about equally.
+    before = columns(tree);
+    tree->resizeColumnToContents(0);
+    QCOMPARE(tree->columnWidth(0), before[0]);
+    QVERIFY2(std::abs(before[1] - before[2]) <= before[1] / 5 + 2,
+             qPrintable(QStringLiteral("%1 %2").arg(before[1]).arg(before[2])));
+    // Wider: Title and Function both take of the room, Item keeps its width.
+    w.resize(1200, 600);
+    QApplication::processEvents();
+    const std::array<int, 3> wider = columns(tree);
+    QCOMPARE(wider[0], before[0]);
+    QVERIFY(wider[1] > before[1] + 50 && wider[2] > before[2] + 50);
+    // The user's Title width is kept as a share, and remembered.
+    tree->header()->resizeSection(1, wider[1] / 2);
+    // The splitter between the tree and the side column: dragged, remembered.
+    auto* split = h.Find<QSplitter>("TreeSplitter");
+    sides = split->sizes();
+    sides = {sides[0] - 80, sides[1] + 80};
+    split->setSizes(sides);
+    Q_EMIT split->splitterMoved(sides[0], 1);
+    sides = split->sizes();
+    w.close();
+  }
+  {
+    Harness h(ws, false);
+    h.Show();
+    MainWindow& w = *h.window;
+    QVERIFY(w.Files().OpenPath(Demo("menus/mma_ucp_36")));
+    w.resize(1200, 600);
+    QApplication::processEvents();
+    auto* tree = h.Find<QTreeView>("TreeView1");
+    const std::array<int, 3> again = columns(tree);
+    QVERIFY2(again[1] < again[2] * 3 / 4,
+             qPrintable(QStringLiteral("%1 %2").arg(again[1]).arg(again[2])));
+    QCOMPARE(h.Find<QSplitter>("TreeSplitter")->sizes().value(1), sides.value(1));
+  }
 }
 
 QTEST_MAIN(MainWindowTest)
