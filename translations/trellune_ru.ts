@@ -458,8 +458,152 @@
       <translation>софт-клавиши и два постоянных узла остаются на своих местах</translation>
     </message>
     <message>
-      <source>Open &amp;Recent</source>
-      <translation>&amp;Последние файлы</translation>
+      <source>type</source>
+      <translation>тип</translation>
+    </message>
+    <message>
+      <source>flags</source>
+      <translation>флаги</translation>
+    </message>
+    <message>
+      <source>attributes</source>
+      <translation>атрибуты</translation>
+    </message>
+    <message>
+      <source>list icon</source>
+      <translation>иконка списка</translation>
+    </message>
+    <message>
+      <source>static icon</source>
+      <translation>статичная иконка</translation>
+    </message>
+    <message>
+      <source>animated icon</source>
+      <translation>анимированная иконка</translation>
+    </message>
+    <message>
+      <source>MIDlet-1</source>
+      <translation>MIDlet-1</translation>
+    </message>
+    <message>
+      <source>MIDlet name</source>
+      <translation>Имя мидлета</translation>
+    </message>
+    <message>
+      <source>MIDlet vendor</source>
+      <translation>Поставщик мидлета</translation>
+    </message>
+    <message>
+      <source>event</source>
+      <translation>событие</translation>
+    </message>
+    <message>
+      <source>shortcut</source>
+      <translation>ярлык</translation>
+    </message>
+    <message>
+      <source>kind</source>
+      <translation>вид</translation>
+    </message>
+    <message>
+      <source>record length</source>
+      <translation>длина записи</translation>
+    </message>
+    <message>
+      <source>custom icon attribute</source>
+      <translation>атрибут своей иконки</translation>
+    </message>
+    <message>
+      <source>c698p fix</source>
+      <translation>исправление c698p</translation>
+    </message>
+    <message>
+      <source>(none)</source>
+      <translation>(нет)</translation>
+    </message>
+    <message>
+      <source>on</source>
+      <translation>вкл</translation>
+    </message>
+    <message>
+      <source>off</source>
+      <translation>выкл</translation>
+    </message>
+    <message>
+      <source>Lockable</source>
+      <translation>Блокируемый</translation>
+    </message>
+    <message>
+      <source>Protected</source>
+      <translation>Защищённый</translation>
+    </message>
+    <message>
+      <source>Non-changeable</source>
+      <translation>Неизменяемый</translation>
+    </message>
+    <message>
+      <source>none</source>
+      <translation>нет</translation>
+    </message>
+    <message>
+      <source>List icon</source>
+      <translation>Иконка списка</translation>
+    </message>
+    <message>
+      <source>Static icon</source>
+      <translation>Статичная иконка</translation>
+    </message>
+    <message>
+      <source>Animated icon</source>
+      <translation>Анимированная иконка</translation>
+    </message>
+    <message>
+      <source>Event</source>
+      <translation>Событие</translation>
+    </message>
+    <message>
+      <source>menu title %1 %2</source>
+      <translation>название в меню %1 %2</translation>
+    </message>
+    <message>
+      <source>softkey title %1 %2</source>
+      <translation>название на софт-клавише %1 %2</translation>
+    </message>
+    <message>
+      <source>text %1 %2</source>
+      <translation>текст %1 %2</translation>
+    </message>
+    <message>
+      <source>code %1</source>
+      <translation>код %1</translation>
+    </message>
+    <message>
+      <source>frame %1</source>
+      <translation>кадр %1</translation>
+    </message>
+    <message>
+      <source>file %1</source>
+      <translation>файл %1</translation>
+    </message>
+    <message>
+      <source>%1 bytes</source>
+      <translation>%1 байт</translation>
+    </message>
+    <message>
+      <source>Attributes: %1</source>
+      <translation>Атрибуты: %1</translation>
+    </message>
+    <message>
+      <source>Frame of type %1, %2 bytes</source>
+      <translation>Кадр типа %1, %2 байт</translation>
+    </message>
+    <message>
+      <source>Code %1</source>
+      <translation>Код %1</translation>
+    </message>
+    <message>
+      <source>Open Rec&amp;ent</source>
+      <translation>Последние &amp;файлы</translation>
     </message>
     <message>
       <source>&amp;Clear list</source>
@@ -598,6 +742,14 @@
       <translation>параметры сохранения</translation>
     </message>
     <message>
+      <source>(place %1 -&gt; %2 in %3)</source>
+      <translation>(место %1 -&gt; %2 в %3)</translation>
+    </message>
+    <message>
+      <source>(from %1)</source>
+      <translation>(из %1)</translation>
+    </message>
+    <message>
       <source>with %1 subitems</source>
       <translation>с подпунктами: %1</translation>
     </message>
@@ -643,7 +795,7 @@
     </message>
     <message>
       <source>Restore phone &amp;backup...</source>
-      <translation>Восстановить &amp;резервную копию...</translation>
+      <translation>Восстановить резер&amp;вную копию...</translation>
     </message>
     <message>
       <source>Write one of the backups of the phone's menu back to the phone</source>
@@ -696,6 +848,14 @@
     <message>
       <source>Open an mma_ucp file</source>
       <translation>Открыть файл mma_ucp</translation>
+    </message>
+    <message>
+      <source>Sa&amp;ve</source>
+      <translation>Со&amp;хранить</translation>
+    </message>
+    <message>
+      <source>Write the menu back to its file (a menu in no file asks for a name)</source>
+      <translation>Записать меню обратно в его файл (для меню без файла спросит имя)</translation>
     </message>
     <message>
       <source>Write the menu to a file, in the dialect the MMA save mode chooses</source>
@@ -894,18 +1054,6 @@
       <translation>Показ текста</translation>
     </message>
     <message>
-      <source>Animated icon</source>
-      <translation>Анимированная иконка</translation>
-    </message>
-    <message>
-      <source>Static icon</source>
-      <translation>Статичная иконка</translation>
-    </message>
-    <message>
-      <source>List icon</source>
-      <translation>Иконка списка</translation>
-    </message>
-    <message>
       <source>Code 0x12 [?]</source>
       <translation>Код 0x12 [?]</translation>
     </message>
@@ -916,6 +1064,10 @@
     <message>
       <source>Code 0x14 [?]</source>
       <translation>Код 0x14 [?]</translation>
+    </message>
+    <message>
+      <source>One byte, 0 to 255 in decimal, kept in the item's data as entry %1 (type %2) of a call or send item: "Call" gives the item type 4, "Send" type 5. The firmware reads the codes when the item is chosen; what each one selects differs between firmwares, so copy the values of a menu that works on your phone. Leave a code empty to store no entry for it.</source>
+      <translation>Один байт, от 0 до 255 в десятичной записи; хранится в данных пункта как запись %1 (тип %2) пункта вызова или отправки: «Вызов» даёт пункту тип 4, «Отправка» — тип 5. Прошивка читает коды, когда пункт выбран; что выбирает каждый код, зависит от прошивки, поэтому берите значения из меню, которое работает на вашем телефоне. Пустой код не сохраняется.</translation>
     </message>
     <message>
       <source>Item properties</source>
@@ -936,18 +1088,6 @@
     <message>
       <source>Item attributes</source>
       <translation>Атрибуты пункта</translation>
-    </message>
-    <message>
-      <source>Lockable</source>
-      <translation>Блокируемый</translation>
-    </message>
-    <message>
-      <source>Protected</source>
-      <translation>Защищённый</translation>
-    </message>
-    <message>
-      <source>Non-changeable</source>
-      <translation>Неизменяемый</translation>
     </message>
     <message>
       <source>The item's attribute bit 0x%1 "%2", which the phone's firmware reads. Protected is for main items, Non-changeable for softkeys.</source>
@@ -992,14 +1132,6 @@
     <message>
       <source>The application's MIDlet-1 value: its name, icon and main class, as in its JAD file.</source>
       <translation>Значение MIDlet-1 приложения: его имя, иконка и главный класс, как в его JAD-файле.</translation>
-    </message>
-    <message>
-      <source>MIDlet name</source>
-      <translation>Имя мидлета</translation>
-    </message>
-    <message>
-      <source>MIDlet vendor</source>
-      <translation>Поставщик мидлета</translation>
     </message>
     <message>
       <source>Select from installed:</source>
@@ -1362,6 +1494,16 @@ Write anyway?</source>
     <message>
       <source>The phone has no menu (/a/mobile/system/mma_ucp) to compare with</source>
       <translation>В телефоне нет меню (/a/mobile/system/mma_ucp) для сравнения</translation>
+    </message>
+    <message>
+      <source>Restarting the phone...</source>
+      <translation>Телефон перезапускается...</translation>
+    </message>
+    <message>
+      <source>mma_ucp was stored to the phone&#13;
+      Should we reboot it?</source>
+      <translation>mma_ucp записан в телефон&#13;
+      Перезапустить его?</translation>
     </message>
     <message>
       <source>Writing to the phone %1 changes its menu: %2.</source>
@@ -1772,6 +1914,10 @@ Write anyway?</source>
       <translation>Дублирование пункта</translation>
     </message>
     <message>
+      <source>Paste</source>
+      <translation>Вставка</translation>
+    </message>
+    <message>
       <source>Changed from stock:</source>
       <translation>Отличается от заводского:</translation>
     </message>
@@ -1888,6 +2034,14 @@ Write anyway?</source>
       <translation>Добавление подпункта</translation>
     </message>
     <message>
+      <source>%1 and its subitem</source>
+      <translation>%1 и его подпункт</translation>
+    </message>
+    <message>
+      <source>%1 and its %2 subitems</source>
+      <translation>%1 и его подпункты (%2)</translation>
+    </message>
+    <message>
       <source>The item and all its subitems will be deleted&#13;
            Continue?</source>
       <translation>Пункт и все его подпункты будут удалены&#13;
@@ -1936,6 +2090,10 @@ Write anyway?</source>
     <message>
       <source>Item menu</source>
       <translation>Меню «Пункт»</translation>
+    </message>
+    <message>
+      <source>Dragging and dropping</source>
+      <translation>Перетаскивание</translation>
     </message>
     <message>
       <source>View menu</source>

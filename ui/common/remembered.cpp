@@ -8,8 +8,18 @@
 
 #include "common/qt_text.h"
 #include "common/user_prompts.h"
+#include "itemdata/language_table.h"
 
 namespace trellune::ui {
+
+std::uint8_t RememberedDisplayLanguage() {
+  const int remembered = QSettings().value(QStringLiteral("view/language"), 1).toInt();
+  return std::uint8_t(remembered >= 1 && remembered <= int(kLanguageCount) ? remembered : 1);
+}
+
+void RememberDisplayLanguage(std::uint8_t languageId) {
+  QSettings().setValue(QStringLiteral("view/language"), int(languageId));
+}
 namespace {
 
 const QString kRecentKey = QStringLiteral("recent/files");

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class QAction;
 class QMenu;
@@ -23,6 +24,11 @@ QString ChooseFileToOpen(UserPrompts& prompts, QWidget* owner, const QString& ke
 // name last saved under `key` in its folder.
 QString ChooseFileToSave(UserPrompts& prompts, QWidget* owner, const QString& key,
                          const QString& title, const QString& filter, const QString& proposed);
+
+// View > Display language as last chosen: the language the titles are shown in (1 when none
+// or an unknown one was chosen).
+std::uint8_t RememberedDisplayLanguage();
+void RememberDisplayLanguage(std::uint8_t languageId);
 
 // File > Open Recent: the last ten files opened or saved, newest first, and Clear.
 class RecentFiles : public QObject {

@@ -10,7 +10,9 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "common/field_texts.h"
 #include "common/qt_text.h"
+#include "common/remembered.h"
 #include "document/open_menu.h"
 #include "mma/item_view.h"
 
@@ -131,11 +133,15 @@ void CompareWindow::FillTree(QTreeWidget& tree, const MenuDocument& doc,
                              std::vector<QTreeWidgetItem*>& rows) {
   tree.clear();
   rows.clear();
+  const std::uint8_t language = RememberedDisplayLanguage();
   std::function<void(const MenuNode&, QTreeWidgetItem*)> add = [&](const MenuNode& n,
                                                                    QTreeWidgetItem* under) {
     auto* row = under ? new QTreeWidgetItem(under) : new QTreeWidgetItem(&tree);
-    row->setText(0, Latin1(n.Text));
-    row->setText(1, QString::fromStdString(ItemTitle(doc, n, 1)));
+    // As the menu tree shows them: the two fixed nodes in the window's words, the titles in
+    // the display language.
+    const bool fixed = &n == doc.Tree.SoftkeyContainer() || &n == doc.Tree.MenuRoot();
+    row->setText(0, fixed ? Tr(n.Text.c_str()) : Latin1(n.Text));
+    row->setText(1, QString::fromStdString(ItemTitle(doc, n, language)));
     rows.push_back(row);
     for (const auto& child : n.Children) add(*child, row);
   };
@@ -167,16 +173,20 @@ void CompareWindow::Refresh() {
   for (const MenuDifference& d : differences_) {
     if (d.positionA && *d.positionA < beforeRows_.size()) Mark(beforeRows_[*d.positionA], d.kind);
     if (d.positionB && *d.positionB < afterRows_.size()) Mark(afterRows_[*d.positionB], d.kind);
-    const std::vector<std::string> lines = DifferenceLines(d);
     auto* row = new QTreeWidgetItem(list_);
     row->setText(0, KindText(d.kind));
-    row->setText(1, d.kind == MenuDifference::Kind::Options ? Tr("save options")
-                                                            : QString::fromStdString(d.path));
+    row->setText(1,
+                 d.kind == MenuDifference::Kind::Options ? Tr("save options") : ShownPath(d.path));
     QStringList details;
     if (d.kind == MenuDifference::Kind::Moved)
-      details << QString::fromStdString(lines.front().substr(lines.front().find('(')));
+      details << (d.folder == d.fromFolder
+                      ? FillPattern(Tr("(place %1 -> %2 in %3)"),
+                                    {QString::number(d.fromPlace), QString::number(d.place),
+                                     ShownPath(d.folder)})
+                      : FillPattern(Tr("(from %1)"), {ShownPath(d.fromPath)}));
     for (const FieldChange& f : d.fields)
-      details << QString::fromStdString(f.field + ": " + f.before + " -> " + f.after);
+      details << FieldNameText(f.field) + QStringLiteral(": ") + FieldValueText(f.before) +
+                     QStringLiteral(" -> ") + FieldValueText(f.after);
     if (d.subitems)
       details << (d.subitems > 1 ? Tr("with %1 subitems") : Tr("with %1 subitem")).arg(d.subitems);
     row->setText(2, details.join(QStringLiteral("; ")));

@@ -11,6 +11,7 @@
 
 #include "common/picture_cache.h"
 #include "common/qt_text.h"
+#include "common/remembered.h"
 #include "common/user_prompts.h"
 #include "document/menu_selection.h"
 #include "itemdata/language_table.h"
@@ -133,9 +134,7 @@ void ViewMenu::BuildMenu(QMainWindow& window, MenuTreeView& tree) {
   folder->setStatusTip(
       Tr("A folder with a copy of the phone's pictures, shown while no phone is connected"));
   SetPhoneModel(QSettings().value(QStringLiteral("preview/model")).toString().toStdString());
-  const int remembered = QSettings().value(QStringLiteral("view/language"), 1).toInt();
-  SetDisplayLanguage(
-      std::uint8_t(remembered >= 1 && remembered <= int(kLanguageCount) ? remembered : 1));
+  SetDisplayLanguage(RememberedDisplayLanguage());
 }
 
 void ViewMenu::SetPhoneModel(const std::string& name) {
@@ -159,7 +158,7 @@ void ViewMenu::SetDisplayLanguage(std::uint8_t languageId) {
   model_.SetDisplayLanguage(languageId);
   preview_->SetDisplayLanguage(languageId);
   for (QAction* a : languages_->actions()) a->setChecked(a->data().toInt() == languageId);
-  QSettings().setValue(QStringLiteral("view/language"), int(languageId));
+  RememberDisplayLanguage(languageId);
 }
 
 }  // namespace trellune::ui

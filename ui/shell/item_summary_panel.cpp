@@ -1,5 +1,6 @@
 #include "shell/item_summary_panel.h"
 
+#include "common/field_texts.h"
 #include "common/qt_text.h"
 #include "document/menu_selection.h"
 #include "document/open_menu.h"
@@ -33,8 +34,8 @@ void ItemSummaryPanel::ShowSummary() {
   const std::vector<std::string> lines = ItemSummary(context_.menu.Document(), *node);
   setVisible(!lines.empty());
   QStringList text;
-  // The headings are fixed texts, in the user's language; the values show as they are.
-  for (const std::string& line : lines) text << Tr(line.c_str());
+  // The headings and labels in the user's language; the values show as they are.
+  for (const std::string& line : lines) text << SummaryLineText(line);
   setPlainText(text.join(QLatin1Char('\n')));
 }
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
@@ -19,11 +20,15 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUndoStack>
 
+#include "common/field_texts.h"
 #include "common/remembered.h"
 #include "common/translations.h"
 #include "common/user_prompts.h"
+#include "compare/compare_window.h"
+#include "document/menu_selection.h"
 #include "document/open_menu.h"
 #include "item/item_properties_dialog.h"
 #include "shell/help_window.h"
@@ -80,6 +85,7 @@ class DesktopTest : public QObject {
   void controlsHaveAccessibleNames();
   void errorsSayWhatToDoNext();
   void russianUnderARussianLocale();
+  void comparisonAndSummaryWordsInRussian();
   void questionsHaveMnemonicsAndEscapeTakesTheSafeChoice();
 };
 
@@ -400,6 +406,9 @@ void DesktopTest::russianUnderARussianLocale() {
     const char* noPhone;   // the phone's status panel
     const char* softkeys;  // the tree's first node
     const char* function;  // the label of a function in the tree
+    const char* root;      // "Menu Root"
+    const char* changed;   // a changed attribute, as the compare window says it
+    const char* summary;   // the summary's attribute line
   } cases[] = {
       {"ru_RU", "ru", "&\u0424\u0430\u0439\u043b",
        "&\u0414\u043e\u0441\u0442\u0443\u043f\u043d\u044b\u0435 "
@@ -410,11 +419,16 @@ void DesktopTest::russianUnderARussianLocale() {
        "\u041f\u0435\u0440\u0432\u044b\u0435 \u0448\u0430\u0433\u0438",
        "\u0422\u0435\u043b\u0435\u0444\u043e\u043d: \u043d\u0435\u0442 ",
        "\u0421\u043e\u0444\u0442-\u043a\u043b\u0430\u0432\u0438\u0448\u0438",
-       "\u041c\u0438\u0434\u043b\u0435\u0442 Snake"},
+       "\u041c\u0438\u0434\u043b\u0435\u0442 Snake",
+       "\u041a\u043e\u0440\u0435\u043d\u044c \u043c\u0435\u043d\u044e",
+       "\u0430\u0442\u0440\u0438\u0431\u0443\u0442\u044b: ",
+       "\u0410\u0442\u0440\u0438\u0431\u0443\u0442\u044b: "},
       {"C", "", "&File", "&Available mma items", "Save all &data", "Error reading mma_ucp",
-       "First steps", "Phone: None ", "Softkeys", "MIDlet Snake"},
+       "First steps", "Phone: None ", "Softkeys", "MIDlet Snake", "Menu Root",
+       "attributes: ", "Attributes: "},
       {"en_GB", "", "&File", "&Available mma items", "Save all &data", "Error reading mma_ucp",
-       "First steps", "Phone: None ", "Softkeys", "MIDlet Snake"},
+       "First steps", "Phone: None ", "Softkeys", "MIDlet Snake", "Menu Root",
+       "attributes: ", "Attributes: "},
   };
   for (const Case& c : cases) {
     QCOMPARE(InstallTranslations(QLocale(QString::fromLatin1(c.locale))),
@@ -435,12 +449,69 @@ void DesktopTest::russianUnderARussianLocale() {
                                           1, Qt::MatchRecursive);
       QVERIFY(!snake.isEmpty());
       QCOMPARE(snake.front().siblingAtColumn(2).data().toString(), QString::fromUtf8(c.function));
+      // The summary and the compare window speak the window's language too.
+      const MenuNode* first = w.Editor().Tree().MenuRoot()->Children.front().get();
+      w.Selection().Select(first);
+      QVERIFY(h.Find<QPlainTextEdit>("TntMemo1")
+                  ->toPlainText()
+                  .split(QLatin1Char('\n'))
+                  .constLast()
+                  .startsWith(QString::fromUtf8(c.summary)));
+      MenuDocument before = w.Editor().Document();
+      MenuDocument after = before;
+      after.Tree.MenuRoot()->Children.front()->Item.Attributes ^= 0x04;
+      CompareWindow compare(std::move(before), QStringLiteral("a"), std::move(after),
+                            QStringLiteral("b"), &w);
+      auto* beforeTree = compare.findChild<QTreeWidget*>(QStringLiteral("CompareBefore"));
+      QCOMPARE(beforeTree->topLevelItem(0)->text(0), QString::fromUtf8(c.softkeys));
+      QCOMPARE(beforeTree->topLevelItem(1)->text(0), QString::fromUtf8(c.root));
+      auto* list = compare.findChild<QTreeWidget*>(QStringLiteral("CompareDifferences"));
+      QCOMPARE(list->topLevelItemCount(), 1);
+      QVERIFY(list->topLevelItem(0)->text(1).startsWith(QString::fromUtf8(c.root) + '/'));
+      QVERIFY2(list->topLevelItem(0)->text(2).startsWith(QString::fromUtf8(c.changed)),
+               qPrintable(list->topLevelItem(0)->text(2)));
       QTest::keyClick(&w, Qt::Key_F1);
       auto* help = w.findChild<HelpWindow*>(QStringLiteral("HelpWindow"));
       QVERIFY(help && help->Text()->toPlainText().contains(QString::fromUtf8(c.heading)));
     }
     RemoveTranslations();
   }
+}
+
+// The core's English words for fields, values and summary lines, as the window shows them in
+// Russian: the fixed words translated, names, numbers and texts as they are.
+void DesktopTest::comparisonAndSummaryWordsInRussian() {
+  QCOMPARE(InstallTranslations(QLocale(QStringLiteral("ru_RU"))), QStringLiteral("ru"));
+  struct Case {
+    QString (*shown)(const std::string&);
+    const char* core;
+    const char* russian;
+  } cases[] = {
+      {FieldNameText, "attributes", "\u0430\u0442\u0440\u0438\u0431\u0443\u0442\u044b"},
+      {FieldNameText, "menu title 07 German",
+       "\u043d\u0430\u0437\u0432\u0430\u043d\u0438\u0435 \u0432 \u043c\u0435\u043d\u044e 07 "
+       "German"},
+      {FieldNameText, "code 0x13", "\u043a\u043e\u0434 0x13"},
+      {FieldNameText, "frame 30", "\u043a\u0430\u0434\u0440 30"},
+      {FieldNameText, "a field the window does not know", "a field the window does not know"},
+      {FieldValueText, "(none)", "(\u043d\u0435\u0442)"},
+      {FieldValueText, "file \"a.gif\"", "\u0444\u0430\u0439\u043b \"a.gif\""},
+      {FieldValueText, "\"Lockable (0x41)\"", "\"Lockable (0x41)\""},  // a title stays a title
+      {FieldValueText, "Lockable, Protected (0x45)",
+       "\u0411\u043b\u043e\u043a\u0438\u0440\u0443\u0435\u043c\u044b\u0439, "
+       "\u0417\u0430\u0449\u0438\u0449\u0451\u043d\u043d\u044b\u0439 (0x45)"},
+      {FieldValueText, "3 bytes 0a0b0c", "3 \u0431\u0430\u0439\u0442 0a0b0c"},
+      {SummaryLineText, "URL attached",
+       "\u041f\u0440\u0438\u043a\u0440\u0435\u043f\u043b\u0451\u043d URL"},
+      {SummaryLineText, "  List icon: /a/x.gif",
+       "  \u0418\u043a\u043e\u043d\u043a\u0430 \u0441\u043f\u0438\u0441\u043a\u0430: /a/x.gif"},
+      {SummaryLineText, "  Code 0x12: 5", "  \u041a\u043e\u0434 0x12: 5"},
+      {SummaryLineText, "  07 German: URL: x", "  07 German: URL: x"},
+      {SummaryLineText, "  Frame of type 30, 2 bytes",
+       "  \u041a\u0430\u0434\u0440 \u0442\u0438\u043f\u0430 30, 2 \u0431\u0430\u0439\u0442"},
+  };
+  for (const Case& c : cases) QCOMPARE(c.shown(c.core), QString::fromUtf8(c.russian));
+  RemoveTranslations();
 }
 
 // Every button of a question can be pressed by its letter, and Escape (or the window's close
