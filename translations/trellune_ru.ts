@@ -1090,6 +1090,18 @@
       <translation>Атрибуты пункта</translation>
     </message>
     <message>
+      <source>Lo&amp;ckable</source>
+      <translation>&amp;Блокируемый</translation>
+    </message>
+    <message>
+      <source>Pr&amp;otected</source>
+      <translation>&amp;Защищённый</translation>
+    </message>
+    <message>
+      <source>&amp;Non-changeable</source>
+      <translation>&amp;Неизменяемый</translation>
+    </message>
+    <message>
       <source>The item's attribute bit 0x%1 "%2", which the phone's firmware reads. Protected is for main items, Non-changeable for softkeys.</source>
       <translation>Бит атрибутов пункта 0x%1 «%2», который читает прошивка телефона. «Защищённый» — для пунктов главного меню, «Неизменяемый» — для софт-клавиш.</translation>
     </message>
@@ -1134,16 +1146,32 @@
       <translation>Значение MIDlet-1 приложения: его имя, иконка и главный класс, как в его JAD-файле.</translation>
     </message>
     <message>
+      <source>&amp;MIDlet-1</source>
+      <translation>MIDlet-&amp;1</translation>
+    </message>
+    <message>
+      <source>MIDlet &amp;name</source>
+      <translation>&amp;Имя мидлета</translation>
+    </message>
+    <message>
+      <source>MIDlet v&amp;endor</source>
+      <translation>П&amp;оставщик мидлета</translation>
+    </message>
+    <message>
       <source>Select from installed:</source>
       <translation>Выбрать из установленных:</translation>
+    </message>
+    <message>
+      <source>&amp;Select from installed:</source>
+      <translation>В&amp;ыбрать из установленных:</translation>
     </message>
     <message>
       <source>Emulate action</source>
       <translation>Эмуляция действия</translation>
     </message>
     <message>
-      <source>Action code (dec) [?]:</source>
-      <translation>Код действия (десятичный) [?]:</translation>
+      <source>A&amp;ction code (dec) [?]:</source>
+      <translation>&amp;Код действия (десятичный) [?]:</translation>
     </message>
     <message>
       <source>Action code</source>
@@ -1164,6 +1192,26 @@
     <message>
       <source>Call a number/Send SMS </source>
       <translation>Вызов номера/отправка SMS </translation>
+    </message>
+    <message>
+      <source>&amp;Call</source>
+      <translation>Вы&amp;зов</translation>
+    </message>
+    <message>
+      <source>&amp;Send</source>
+      <translation>&amp;Отправка</translation>
+    </message>
+    <message>
+      <source>Code 0x1&amp;2 [?]</source>
+      <translation>Код 0x1&amp;2 [?]</translation>
+    </message>
+    <message>
+      <source>Code 0x1&amp;3 [?]</source>
+      <translation>Код 0x1&amp;3 [?]</translation>
+    </message>
+    <message>
+      <source>Code 0x1&amp;4 [?]</source>
+      <translation>Код 0x1&amp;4 [?]</translation>
     </message>
     <message>
       <source>&amp;Visual</source>
@@ -1190,7 +1238,7 @@
       <translation>ОК</translation>
     </message>
     <message>
-      <source>&amp;Apply</source>
+      <source>A&amp;pply</source>
       <translation>&amp;Применить</translation>
     </message>
     <message>
@@ -1224,6 +1272,10 @@
       <translation>Путь к иконке:</translation>
     </message>
     <message>
+      <source>&amp;Cancel</source>
+      <translation>&amp;Отмена</translation>
+    </message>
+    <message>
       <source>No.</source>
       <translation>№</translation>
     </message>
@@ -1232,16 +1284,28 @@
       <translation>Код языка</translation>
     </message>
     <message>
-      <source>Add</source>
-      <translation>Добавить</translation>
+      <source>A&amp;dd</source>
+      <translation>Доб&amp;авить</translation>
     </message>
     <message>
-      <source>Edit</source>
-      <translation>Изменить</translation>
+      <source>&amp;Add</source>
+      <translation>&amp;Добавить</translation>
     </message>
     <message>
-      <source>Delete</source>
-      <translation>Удалить</translation>
+      <source>Ed&amp;it</source>
+      <translation>Изм&amp;енить</translation>
+    </message>
+    <message>
+      <source>Edi&amp;t</source>
+      <translation>&amp;Изменить</translation>
+    </message>
+    <message>
+      <source>Delet&amp;e</source>
+      <translation>Удали&amp;ть</translation>
+    </message>
+    <message>
+      <source>De&amp;lete</source>
+      <translation>Уда&amp;лить</translation>
     </message>
     <message>
       <source>Menu titles</source>
@@ -1374,6 +1438,10 @@
     <message>
       <source>Apply the &amp;rest</source>
       <translation>Применить &amp;остальное</translation>
+    </message>
+    <message>
+      <source>&amp;Apply</source>
+      <translation>&amp;Применить</translation>
     </message>
     <message>
       <source>Apply &amp;none</source>
@@ -1607,7 +1675,7 @@ Write anyway?</source>
     </message>
     <message>
       <source>Picture &amp;folder...</source>
-      <translation>&amp;Папка картинок...</translation>
+      <translation>Папка &amp;картинок...</translation>
     </message>
     <message>
       <source>Folder with a copy of the phone's pictures</source>
@@ -1683,7 +1751,7 @@ Write anyway?</source>
     </message>
     <message>
       <source>&amp;Redo</source>
-      <translation>&amp;Повторить</translation>
+      <translation>Пов&amp;торить</translation>
     </message>
     <message>
       <source>Do again the edit last taken back</source>
@@ -1855,7 +1923,7 @@ Write anyway?</source>
     </message>
     <message>
       <source>Cu&amp;t</source>
-      <translation>&amp;Вырезать</translation>
+      <translation>Выре&amp;зать</translation>
     </message>
     <message>
       <source>Take the selected item, with its subitems, out of the menu to the clipboard</source>
@@ -1995,7 +2063,7 @@ Write anyway?</source>
     </message>
     <message>
       <source>Add &amp;item</source>
-      <translation>Добавить п&amp;ункт</translation>
+      <translation>Добавить пун&amp;кт</translation>
     </message>
     <message>
       <source>Add &amp;Before</source>

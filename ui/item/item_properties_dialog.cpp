@@ -131,12 +131,14 @@ QWidget* ItemPropertiesDialog::BuildVisualTab() {
   auto* attributes = new QGroupBox(Tr("Item attributes"), tab);
   attributes->setObjectName(QStringLiteral("ItemAttributes"));
   auto* attributeBoxes = new QVBoxLayout(attributes);
-  const std::tuple<QCheckBox**, const char*, const char*, std::uint8_t> boxes[] = {
-      {&lockable_, "Lockable", TR_NOOP("Lockable"), kLockableBit},
-      {&protected_, "Protected", TR_NOOP("Protected"), kProtectedBit},
-      {&nonChangeable_, "NonChangeable", TR_NOOP("Non-changeable"), kNonChangeableBit}};
-  for (const auto& [box, name, text, bit] : boxes) {
-    *box = new QCheckBox(Tr(text), attributes);
+  // Each with a letter of its own among the Visual page's controls.
+  const std::tuple<QCheckBox**, const char*, const char*, const char*, std::uint8_t> boxes[] = {
+      {&lockable_, "Lockable", TR_NOOP("Lockable"), TR_NOOP("Lo&ckable"), kLockableBit},
+      {&protected_, "Protected", TR_NOOP("Protected"), TR_NOOP("Pr&otected"), kProtectedBit},
+      {&nonChangeable_, "NonChangeable", TR_NOOP("Non-changeable"), TR_NOOP("&Non-changeable"),
+       kNonChangeableBit}};
+  for (const auto& [box, name, text, caption, bit] : boxes) {
+    *box = new QCheckBox(Tr(caption), attributes);
     (*box)->setObjectName(QString::fromLatin1(name));
     Explain(*box, Tr("The item's attribute bit 0x%1 \"%2\", which the phone's "
                      "firmware reads. Protected is for main items, Non-changeable "
@@ -222,17 +224,18 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
                          "Open from phone): choosing one fills the three fields."));
   Explain(midlet1_, Tr("The application's MIDlet-1 value: its name, icon and main "
                        "class, as in its JAD file."));
-  const std::pair<const char*, QWidget*> appRows[] = {
-      {"MIDlet-1", midlet1_},
-      {TR_NOOP("MIDlet name"), midletName_},
-      {TR_NOOP("MIDlet vendor"), midletVendor_},
-      {TR_NOOP("Select from installed:"), installed_}};
-  for (int r = 0; r < 4; ++r) {
-    auto* label = new QLabel(Tr(appRows[r].first), appGroup_);
-    label->setBuddy(appRows[r].second);
-    appRows[r].second->setAccessibleName(Tr(appRows[r].first).remove(QLatin1Char(':')));
+  const std::tuple<const char*, const char*, QWidget*> appRows[] = {
+      {"MIDlet-1", TR_NOOP("&MIDlet-1"), midlet1_},
+      {TR_NOOP("MIDlet name"), TR_NOOP("MIDlet &name"), midletName_},
+      {TR_NOOP("MIDlet vendor"), TR_NOOP("MIDlet v&endor"), midletVendor_},
+      {TR_NOOP("Select from installed:"), TR_NOOP("&Select from installed:"), installed_}};
+  int r = 0;
+  for (const auto& [name, caption, field] : appRows) {
+    auto* label = new QLabel(Tr(caption), appGroup_);
+    label->setBuddy(field);
+    field->setAccessibleName(Tr(name).remove(QLatin1Char(':')));
     app->addWidget(label, r, 0);
-    app->addWidget(appRows[r].second, r, 1);
+    app->addWidget(field, r++, 1);
   }
   connect(installed_, &QComboBox::activated, this, [this](int k) {
     if (k < 0 || std::size_t(k) >= installedMidlets_.size()) return;
@@ -244,7 +247,7 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   actionGroup_ = group("EmulateAction", Tr("Emulate action"));
   actionCode_ = Field(actionGroup_, "ActionCode", 5);
   auto* action = new QHBoxLayout(actionGroup_);
-  auto* actionLabel = new QLabel(Tr("Action code (dec) [?]:"), actionGroup_);
+  auto* actionLabel = new QLabel(Tr("A&ction code (dec) [?]:"), actionGroup_);
   actionLabel->setBuddy(actionCode_);
   actionCode_->setAccessibleName(Tr("Action code"));
   const QString actionHelp =
@@ -267,16 +270,18 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
 
   callGroup_ = group("CallSend", Tr("Call a number/Send SMS "));
   auto* call = new QGridLayout(callGroup_);
-  call_ = new QRadioButton(Tr("Call"), callGroup_);
+  call_ = new QRadioButton(Tr("&Call"), callGroup_);
   call_->setObjectName(QStringLiteral("Call"));
-  send_ = new QRadioButton(Tr("Send"), callGroup_);
+  send_ = new QRadioButton(Tr("&Send"), callGroup_);
   send_->setObjectName(QStringLiteral("Send"));
   call->addWidget(call_, 0, 0);
   call->addWidget(send_, 0, 1);
   for (int i = 0; i < 3; ++i) {
     const char* names[] = {"Code12", "Code13", "Code14"};
     codes_[std::size_t(i)] = Field(callGroup_, names[i], 3);
-    auto* label = new QLabel(Tr(kCodeLabels[std::size_t(i)]), callGroup_);
+    const char* captions[] = {TR_NOOP("Code 0x1&2 [?]"), TR_NOOP("Code 0x1&3 [?]"),
+                              TR_NOOP("Code 0x1&4 [?]")};
+    auto* label = new QLabel(Tr(captions[i]), callGroup_);
     label->setBuddy(codes_[std::size_t(i)]);
     codes_[std::size_t(i)]->setAccessibleName(Tr(kCodeLabels[std::size_t(i)]));
     // What "[?]" promises: the label and the field explain themselves (tooltip, Shift+F1).
@@ -338,7 +343,7 @@ void ItemPropertiesDialog::Build() {
   ok_ = Button(this, "OK", Tr("OK"));
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
-  apply_ = Button(this, "Apply", Tr("&Apply"));
+  apply_ = Button(this, "Apply", Tr("A&pply"));
   cancel_ = Button(this, "Cancel", Tr("Cancel"));
 
   auto* functionRow = new QHBoxLayout;

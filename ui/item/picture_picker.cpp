@@ -57,7 +57,7 @@ PicturePicker::PicturePicker(QWidget* owner,
   auto* ok = new QPushButton(Tr("OK"), this);
   ok->setObjectName(QStringLiteral("TntButton1"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(Tr("Cancel"), this);
+  auto* cancel = new QPushButton(Tr("&Cancel"), this);
   cancel->setObjectName(QStringLiteral("TntButton2"));
 
   auto* top = new QHBoxLayout;

@@ -45,12 +45,14 @@ TitleList::TitleList(QWidget* parent, const char* name, std::vector<TitleRow>* r
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setShowGrid(true);
-  add_ = Button(parent, std::string(name) + "Add", Tr("Add"));
-  edit_ = Button(parent, std::string(name) + "Edit", Tr("Edit"));
-  remove_ = Button(parent, std::string(name) + "Delete", Tr("Delete"));
-  // Two lists share the dialog: a screen reader names which one each control belongs to.
+  // Two lists share the dialog: a screen reader names which one each control belongs to, and
+  // the softkey titles' buttons take other letters than the menu titles' beside them.
   const std::string_view id = name;
   const int which = id == "MenuTitle" ? 0 : id == "SoftkeyTitle" ? 1 : 2;
+  const bool second = which == 1;
+  add_ = Button(parent, std::string(name) + "Add", second ? Tr("A&dd") : Tr("&Add"));
+  edit_ = Button(parent, std::string(name) + "Edit", second ? Tr("Ed&it") : Tr("Edi&t"));
+  remove_ = Button(parent, std::string(name) + "Delete", second ? Tr("Delet&e") : Tr("De&lete"));
   const char* const lists[] = {TR_NOOP("Menu titles"), TR_NOOP("Softkey titles"), TR_NOOP("Texts")};
   const char* const adds[] = {TR_NOOP("Add a menu title"), TR_NOOP("Add a softkey title"),
                               TR_NOOP("Add a text")};
