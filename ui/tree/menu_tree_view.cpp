@@ -74,6 +74,8 @@ void MenuTreeView::startDrag(Qt::DropActions) {
     runDrag_(*drag);
   else
     drag->exec(Qt::MoveAction);
+  // The indicator of the drag's last place goes, whether it was dropped or not.
+  viewport()->update();
 }
 
 QPoint MenuTreeView::DropPoint(const QPoint& pointer) const {
@@ -118,9 +120,16 @@ void MenuTreeView::MoveAt(const QPoint& point, QDragMoveEvent* event) {
   QDragMoveEvent moved(point, event->possibleActions(), event->mimeData(), event->buttons(),
                        event->modifiers());
   moved.setDropAction(event->dropAction());
+  setDropIndicatorShown(true);
   QTreeView::dragMoveEvent(&moved);
   event->setDropAction(moved.dropAction());
   event->setAccepted(moved.isAccepted());
+  // Over a place that refuses the drop Qt keeps showing the last place that took it: no
+  // indicator there.
+  if (!moved.isAccepted()) {
+    setDropIndicatorShown(false);
+    viewport()->update();
+  }
 }
 
 void MenuTreeView::dropEvent(QDropEvent* event) {

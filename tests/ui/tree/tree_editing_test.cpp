@@ -509,6 +509,8 @@ void TreeEditingTest::dropPlacesUnderThePointer() {
       bool accepted = false;
       h.Drag(*data, h.At(r.target), true, &accepted, r.edge);
       QVERIFY2(accepted == bool(expected), qPrintable(what));
+      // Where the drop is refused, no indicator shows a place.
+      QVERIFY2(h.tree->showDropIndicator() == bool(expected), qPrintable(what));
       if (!expected) {
         QVERIFY2(trellune::test::SameDocument(before, w.Editor().Document()), qPrintable(what));
         continue;
