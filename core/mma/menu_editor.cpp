@@ -67,16 +67,24 @@ Verdict MenuEditor::DataRoom(std::uint32_t extra, const MenuNode* replaced) cons
   return Verdict::Allow();
 }
 
-Verdict MenuEditor::CanAdd(const MenuNode* at, AddPlacement placement) const {
+Verdict MenuEditor::PlaceCheck(const MenuNode* at, bool asSubitem) const {
   if (!Find(at)) return Verdict::Refuse(kNoNode);
   const std::size_t p = PositionOf(at);
-  if (placement == AddPlacement::SubitemFirst || placement == AddPlacement::SubitemLast) {
+  if (asSubitem) {
     if (p < kMenuRootPosition)
       return Verdict::Refuse("Only \"Menu Root\" and the items of the main menu take subitems");
     if (at->Item.AllowSubitems != 1) return Verdict::Refuse("This item cannot take subitems");
   } else if (p < kFirstMainPosition) {
     return Verdict::Refuse("Items can only be added beside the items of the main menu");
   }
+  return Verdict::Allow();
+}
+
+Verdict MenuEditor::CanAdd(const MenuNode* at, AddPlacement placement) const {
+  if (Verdict v = PlaceCheck(
+          at, placement == AddPlacement::SubitemFirst || placement == AddPlacement::SubitemLast);
+      !v)
+    return v;
   return RoomForItem();
 }
 
@@ -189,10 +197,18 @@ Verdict MenuEditor::CanDrag(const MenuNode* at) const {
 }
 
 Verdict MenuEditor::CanDropNode(const MenuNode* dragged, const MenuNode* target) const {
+  return CanDropNode(dragged, DropPlace{target, PastePlacement::Before});
+}
+
+Verdict MenuEditor::CanDropNode(const MenuNode* dragged, DropPlace place) const {
   if (Verdict v = CanDrag(dragged); !v) return v;
-  if (!Find(target)) return Verdict::Refuse(kNoDropHere);
-  if (PositionOf(target) < kFirstMainPosition) return Verdict::Refuse(kNoDropHere);
-  if (doc_.Tree.IsInSubtree(target, dragged))
+  if (!Find(place.at)) return Verdict::Refuse(kNoDropHere);
+  if (place.placement == PastePlacement::LastSubitem) {
+    if (Verdict v = PlaceCheck(place.at, true); !v) return v;
+  } else if (PositionOf(place.at) < kFirstMainPosition) {
+    return Verdict::Refuse(kNoDropHere);
+  }
+  if (doc_.Tree.IsInSubtree(place.at, dragged))
     return Verdict::Refuse("An item cannot be moved into itself or its subitems");
   return Verdict::Allow();
 }
@@ -203,8 +219,35 @@ Verdict MenuEditor::CanDropKind(const MenuNode* target) const {
 }
 
 Verdict MenuEditor::CanDropKind(int kindIndex, const MenuNode* target) const {
-  if (Verdict v = CanDropKind(target); !v) return v;
-  return CanAdd(target, AddPlacement::ItemBefore, kindIndex);
+  return CanDropKind(kindIndex, DropPlace{target, PastePlacement::Before});
+}
+
+Verdict MenuEditor::CanDropKind(int kindIndex, DropPlace place) const {
+  const bool asSubitem = place.placement == PastePlacement::LastSubitem;
+  if (!asSubitem) {
+    if (Verdict v = CanDropKind(place.at); !v) return v;
+  } else if (!Find(place.at)) {
+    return Verdict::Refuse(kNoDropHere);
+  }
+  return CanAdd(place.at, asSubitem ? AddPlacement::SubitemLast : AddPlacement::ItemBefore,
+                kindIndex);
+}
+
+DropPlace MenuEditor::DropOnto(const MenuNode* target) const {
+  const bool folder =
+      Find(target) &&
+      (target == doc_.Tree.MenuRoot() ||
+       (target->HasChildren() && target->Parent && target->Parent != doc_.Tree.SoftkeyContainer()));
+  return {target, folder ? PastePlacement::LastSubitem : PastePlacement::Before};
+}
+
+DropPlace MenuEditor::DropBetween(const MenuNode* parent, std::size_t row) const {
+  if (!Find(parent)) return {};
+  const NodeList& run = parent->Children;
+  if (row < run.size()) return {run[row].get(), PastePlacement::Before};
+  if (row > run.size()) return {};
+  if (run.empty()) return {parent, PastePlacement::LastSubitem};
+  return {run.back().get(), PastePlacement::After};
 }
 
 // --- commands ---
@@ -366,12 +409,23 @@ void MenuEditor::MoveNode(MenuNode* node, MenuNode* toParent, std::size_t toRow,
     // The old parent may become an item again (the numbering's leaf rule).
     change->ItemsBefore.emplace_back(m.ParentBefore, CaptureItem(*fromParent, doc_.ItemData));
   }
+  // An item given its first subitem becomes a folder, as an added subitem makes it (its
+  // function data goes). Undo and redo put its values back from the record instead.
+  const bool intoItem = change && fromParent != toParent && !toParent->HasChildren() &&
+                        toParent != doc_.Tree.MenuRoot();
+  const TMMAItem toBefore = toParent->Item;
+  if (intoItem) {
+    change->ItemsBefore.emplace_back(PositionOf(toParent), CaptureItem(*toParent, doc_.ItemData));
+    MakeFolder(doc_, *toParent);
+  }
   Notify([&](MenuEditListener& l) { l.BeforeMove(*node, toParent, toRow); });
   doc_.Tree.Move(node, toParent, toRow);
   RenumberItems(doc_);
   Notify([&](MenuEditListener& l) { l.AfterMove(*node); });
   if (fromParent != toParent && !(fromParent->Item == fromBefore))
     Notify([&](MenuEditListener& l) { l.ItemChanged(*fromParent); });
+  if (intoItem && !(toParent->Item == toBefore))
+    Notify([&](MenuEditListener& l) { l.ItemChanged(*toParent); });
   if (change) {
     m.NodeAfter = PositionOf(node);
     m.ParentAfter = PositionOf(toParent);
@@ -379,6 +433,8 @@ void MenuEditor::MoveNode(MenuNode* node, MenuNode* toParent, std::size_t toRow,
     change->Moved = m;
     change->ItemsAfter.emplace_back(PositionOf(fromParent),
                                     CaptureItem(*fromParent, doc_.ItemData));
+    if (intoItem)
+      change->ItemsAfter.emplace_back(PositionOf(toParent), CaptureItem(*toParent, doc_.ItemData));
   }
 }
 
@@ -409,24 +465,48 @@ EditOutcome MenuEditor::MoveDown(const MenuNode* at) {
 }
 
 EditOutcome MenuEditor::DropNode(const MenuNode* dragged, const MenuNode* target) {
-  if (Verdict v = CanDropNode(dragged, target); !v) return Refused(v);
+  return DropNode(dragged, DropPlace{target, PastePlacement::Before});
+}
+
+EditOutcome MenuEditor::DropNode(const MenuNode* dragged, DropPlace place) {
+  if (Verdict v = CanDropNode(dragged, place); !v) return Refused(v);
   MenuNode* node = Find(dragged);
-  MenuNode* before = Find(target);
+  MenuNode* at = Find(place.at);
+  const bool asSubitem = place.placement == PastePlacement::LastSubitem;
+  MenuNode* parent = asSubitem ? at : at->Parent;
+  // Counted before the move, as MoveNode takes it.
+  const std::size_t row =
+      asSubitem ? at->Children.size()
+                : doc_.Tree.IndexOf(at) + (place.placement == PastePlacement::After ? 1 : 0);
   EditOutcome out;
   out.done = true;
   out.node = node;
-  // Dropped on the sibling that follows it: it already stands just before it.
-  if (doc_.Tree.NextSibling(node) == before) return out;
+  // Dropped just before or just after itself: it already stands there.
+  if (parent == node->Parent &&
+      (row == doc_.Tree.IndexOf(node) || row == doc_.Tree.IndexOf(node) + 1))
+    return out;
   MenuChange change = Begin();
-  MoveNode(node, before->Parent, doc_.Tree.IndexOf(before), &change);
+  MoveNode(node, parent, row, &change);
   Keep(std::move(change));
   return out;
 }
 
 EditOutcome MenuEditor::DropKind(int kindIndex, const MenuNode* target) {
-  if (Verdict v = CanDropKind(kindIndex, target); !v) return Refused(v);
-  MenuNode* before = Find(target);
-  return InsertFromList(before->Parent, doc_.Tree.IndexOf(before), kindIndex, false);
+  return DropKind(kindIndex, DropPlace{target, PastePlacement::Before});
+}
+
+EditOutcome MenuEditor::DropKind(int kindIndex, DropPlace place) {
+  if (Verdict v = CanDropKind(kindIndex, place); !v) return Refused(v);
+  MenuNode* at = Find(place.at);
+  switch (place.placement) {
+    case PastePlacement::LastSubitem:
+      return InsertFromList(at, at->Children.size(), kindIndex, true);
+    case PastePlacement::After:
+      return InsertFromList(at->Parent, doc_.Tree.IndexOf(at) + 1, kindIndex, false);
+    case PastePlacement::Before:
+      break;
+  }
+  return InsertFromList(at->Parent, doc_.Tree.IndexOf(at), kindIndex, false);
 }
 
 EditOutcome MenuEditor::Paste(const MenuNode* at, PastePlacement placement, Subtree nodes) {

@@ -44,6 +44,13 @@ enum class AddPlacement {
   ItemBefore,    // "Add item" -> "Add Before": just before the node
 };
 
+// Where a drop puts the dragged item, relative to the node `at` as a pasted copy goes: just
+// before it, just after it, or as its last subitem.
+struct DropPlace {
+  const MenuNode* at = nullptr;
+  PastePlacement placement = PastePlacement::Before;
+};
+
 // A predicate's answer: allowed, or the reason in the user's words.
 class Verdict {
  public:
@@ -129,9 +136,22 @@ class MenuEditor {
   Verdict CanMoveDown(const MenuNode* at) const;
   // Whether a drag may start at the node: only items of the main menu move.
   Verdict CanDrag(const MenuNode* at) const;
+  // Drops. A place beside a node takes a drop where "Add item" would add one (beside the
+  // items of the main menu), a place as a subitem where "Add subitem" would; a moved item
+  // never goes into itself or its subitems, and needs no room in the file. The forms with a
+  // target node are drops just before it.
   Verdict CanDropNode(const MenuNode* dragged, const MenuNode* target) const;
+  Verdict CanDropNode(const MenuNode* dragged, DropPlace place) const;
   Verdict CanDropKind(const MenuNode* target) const;
   Verdict CanDropKind(int kindIndex, const MenuNode* target) const;
+  Verdict CanDropKind(int kindIndex, DropPlace place) const;
+  // The place of a drop onto the node itself: a folder ("Menu Root", or a main item with
+  // subitems) takes the item as its last subitem; any other node has it just before it.
+  DropPlace DropOnto(const MenuNode* target) const;
+  // The place of a drop between the subitems of `parent` (nullptr: the top level): before the
+  // one at `row`, after the last when `row` is their number, their first when there are none.
+  // A place past the end is no place (a null `at`, refused).
+  DropPlace DropBetween(const MenuNode* parent, std::size_t row) const;
   // Whether a copy of `nodes` may go in at `at`: where an item could be added, room for every
   // node of the copy, kinds the active list knows, its data within the file's bytes.
   Verdict CanPaste(const MenuNode* at, PastePlacement placement, const Subtree& nodes) const;
@@ -152,8 +172,13 @@ class MenuEditor {
   EditOutcome MoveDown(const MenuNode* at);
   // A node of the tree dropped on `target`: it moves to just before it.
   EditOutcome DropNode(const MenuNode* dragged, const MenuNode* target);
+  // A node of the tree dropped at a place. An item given its first subitem becomes a folder,
+  // as "Add subitem" makes it.
+  EditOutcome DropNode(const MenuNode* dragged, DropPlace place);
   // A kind of the list dropped on `target`: a new item just before it.
   EditOutcome DropKind(int kindIndex, const MenuNode* target);
+  // A kind of the list dropped at a place: a new item there.
+  EditOutcome DropKind(int kindIndex, DropPlace place);
   // A copy of a subtree (of this menu or another, as SubtreeFromJson gives it) put in at
   // `at`, all its data with it; its custom items take the next "~N" names. The outcome's node
   // is the copy.
@@ -226,6 +251,9 @@ class MenuEditor {
   // Position of a node known to be in the tree.
   std::size_t PositionOf(const MenuNode* node) const { return doc_.Tree.PositionOf(node); }
   Verdict KindCheck(int kindIndex) const;
+  // Where an item could go relative to `at`, leaving the room in the file aside: as a
+  // subitem, or beside it.
+  Verdict PlaceCheck(const MenuNode* at, bool asSubitem) const;
   Verdict RoomForItem() const;
   // Bytes of attached data the menu would write, leaving out one node's.
   std::uint32_t DataBytesWithout(const MenuNode* left) const;
@@ -233,8 +261,8 @@ class MenuEditor {
 
   // Inserts a new item node of kind kindIndex in parent's run at row; the caller has checked.
   EditOutcome InsertFromList(MenuNode* parent, std::size_t row, int kindIndex, bool asChild);
-  // Moves a node, recording the move (and the leaf rule's effect on the old parent) in
-  // `change` when given.
+  // Moves a node, recording the move (and the leaf rule's effect on the old parent, and an
+  // item's becoming the new parent) in `change` when given.
   void MoveNode(MenuNode* node, MenuNode* toParent, std::size_t toRow, MenuChange* change);
   void Reset(MenuDocument doc);
   // The tree and the data of `menu` in place of the open menu's, with the reset notifications.

@@ -12,6 +12,7 @@
 #include "core/menu_bytes.h"
 #include "mma/menu_ops.h"
 #include "mma/menu_reader.h"
+#include "mma/record_values.h"
 
 namespace trellune {
 namespace {
@@ -264,6 +265,163 @@ TEST(MenuEditor, AddItemPlacementsAndDrops) {
   EXPECT_EQ(NumberingProblem(e.Document()), "");
 }
 
+// The main menu as "Text(children) Text", for comparing where items went.
+std::string Outline(const MenuNode& parent) {
+  std::string out;
+  for (const auto& child : parent.Children) {
+    if (!out.empty()) out += ' ';
+    out += child->Text;
+    if (child->HasChildren()) out += '(' + Outline(*child) + ')';
+  }
+  return out;
+}
+
+// Drops at every kind of place, of a moved item and of a new item of a kind, on the fixture
+//   Menu Root [8]: Games [9] (Camera [10], Video [11], Radio [12]), Tools [13] (takes no
+//   subitems), Settings [14]
+// Each made drop is one change that undo takes back whole; each refused one says why.
+TEST(MenuEditor, DropsGoToTheirPlaces) {
+  const char* const fixture = R"({
+    "softkeys": {"name": "Container", "items": [
+      {"name": "PhoneBook"}, {"name": "Message"}, {"name": "RecentCall"}, {"name": "Mutilmedia"},
+      {"name": "AlarmClock"}, {"name": "MMRingStyle"}, {"name": "VoiceRecord"}]},
+    "menuRoot": {"name": "MenuRoot", "items": [
+      {"name": "Games", "itemType": 1, "items": [{"name": "Camera"},
+        {"name": "Video", "data": [{"type": "UrlLink", "text": "v"}]}, {"name": "Radio"}]},
+      {"name": "Tools", "allowSubitems": 0},
+      {"name": "Settings", "data": [{"type": "UrlLink", "text": "s"}]}]}})";
+  const char* const noDrop = "Items can only be dropped on items of the main menu";
+  const char* const intoItself = "An item cannot be moved into itself or its subitems";
+  const char* const noSubitems = "This item cannot take subitems";
+  MenuEditor e;
+  using Place = std::function<DropPlace()>;
+  const auto at = [&](std::size_t position) { return e.Tree().NodeAt(position); };
+  // What Qt's views give: a row among a parent's subitems, or the node dropped onto.
+  const auto between = [&](std::size_t parent, std::size_t row) -> Place {
+    return [&, parent, row] { return e.DropBetween(at(parent), row); };
+  };
+  const auto onto = [&](std::size_t node) -> Place {
+    return [&, node] { return e.DropOnto(at(node)); };
+  };
+  struct Row {
+    const char* what;
+    Place place;
+    std::size_t moved;  // the position of the item dragged
+    const char* afterMove;
+    const char* afterKind;  // "Calculator" dropped
+  } rows[] = {
+      {"before an item", between(9, 1), 14, "Games(Camera Settings Video Radio) Tools",
+       "Games(Camera Calculator Video Radio) Tools Settings"},
+      {"onto an item: before it", onto(11), 14, "Games(Camera Settings Video Radio) Tools",
+       "Games(Camera Calculator Video Radio) Tools Settings"},
+      {"before the first main item", between(8, 0), 14, "Settings Games(Camera Video Radio) Tools",
+       "Calculator Games(Camera Video Radio) Tools Settings"},
+      {"after the last item of a folder", between(9, 3), 14,
+       "Games(Camera Video Radio Settings) Tools",
+       "Games(Camera Video Radio Calculator) Tools Settings"},
+      {"onto a folder: its last item", onto(9), 13, "Games(Camera Video Radio Tools) Settings",
+       "Games(Camera Video Radio Calculator) Tools Settings"},
+      {"onto Menu Root: its last item", onto(8), 10, "Games(Video Radio) Tools Settings Camera",
+       "Games(Camera Video Radio) Tools Settings Calculator"},
+      {"after the last main item", between(8, 3), 11, "Games(Camera Radio) Tools Settings Video",
+       "Games(Camera Video Radio) Tools Settings Calculator"},
+      {"into an item: it becomes a folder", between(14, 0), 11,
+       "Games(Camera Radio) Tools Settings(Video)",
+       "Games(Camera Video Radio) Tools Settings(Calculator)"},
+      {"a folder's last item into Menu Root", onto(8), 12,
+       "Games(Camera Video) Tools Settings Radio",
+       "Games(Camera Video Radio) Tools Settings Calculator"},
+      {"the last item of a folder out of it", between(8, 1), 12,
+       "Games(Camera Video) Radio Tools Settings",
+       "Games(Camera Video Radio) Calculator Tools Settings"},
+      // Where it stands already: done, nothing changed.
+      {"just before its next item", between(9, 2), 11, "Games(Camera Video Radio) Tools Settings",
+       "Games(Camera Video Calculator Radio) Tools Settings"},
+      {"onto Menu Root, already its last", onto(8), 14, "Games(Camera Video Radio) Tools Settings",
+       "Games(Camera Video Radio) Tools Settings Calculator"},
+      // Refused.
+      {"onto itself, a folder", onto(9), 9, intoItself,
+       "Games(Camera Video Radio Calculator) Tools Settings"},
+      {"onto its own subitem", onto(11), 9, intoItself,
+       "Games(Camera Calculator Video Radio) Tools Settings"},
+      {"after its own last subitem", between(9, 3), 9, intoItself,
+       "Games(Camera Video Radio Calculator) Tools Settings"},
+      {"into an item that takes no subitems", between(13, 0), 14, noSubitems, noSubitems},
+      {"onto a softkey", onto(3), 14, noDrop, noDrop},
+      {"onto \"Softkeys\"", onto(0), 14, noDrop, noDrop},
+      {"after the last softkey", between(0, 7), 14, noDrop, noDrop},
+      {"before Menu Root, at the top level", between(std::size_t(-1), 1), 14, noDrop, noDrop},
+      {"past the end of a folder", between(9, 4), 14, noDrop, noDrop},
+  };
+  for (const Row& r : rows) {
+    for (const bool kind : {false, true}) {
+      e.ImportJson(Json::parse(fixture));
+      ASSERT_EQ(Outline(*Root(e)), "Games(Camera Video Radio) Tools Settings");
+      const std::string what = std::string(r.what) + (kind ? ", kind" : ", moved");
+      const DropPlace place = r.place();
+      const MenuNode* moved = at(r.moved);
+      const int calculator = KindIndex(e, "Calculator");
+      const Verdict allowed = kind ? e.CanDropKind(calculator, place) : e.CanDropNode(moved, place);
+      const MenuDocument before = e.Document();
+      const EditOutcome out = kind ? e.DropKind(calculator, place) : e.DropNode(moved, place);
+      const std::string expected = kind ? r.afterKind : r.afterMove;
+      EXPECT_EQ(out.done, bool(allowed)) << what;
+      if (!out.done) {
+        EXPECT_EQ(out.refusal, expected) << what;
+        EXPECT_EQ(allowed.Reason(), expected) << what;
+        EXPECT_TRUE(SameDocument(before, e.Document())) << what;
+        continue;
+      }
+      EXPECT_EQ(Outline(*Root(e)), expected) << what;
+      ASSERT_TRUE(out.node) << what;
+      EXPECT_EQ(out.node->Text, kind ? "Calculator" : moved->Text) << what;
+      EXPECT_EQ(NumberingProblem(e.Document()), "") << what;
+      // One change, which undo takes back to the menu as it was, and redo makes again.
+      std::optional<MenuChange> change = e.TakeChange();
+      if (!change) {
+        EXPECT_TRUE(SameDocument(before, e.Document())) << what;
+        continue;
+      }
+      const MenuDocument after = e.Document();
+      e.Undo(*change);
+      EXPECT_TRUE(SameDocument(before, e.Document())) << what;
+      e.Redo(*change);
+      EXPECT_TRUE(SameDocument(after, e.Document())) << what;
+    }
+  }
+  // Given its first subitem, an item becomes a folder and its function data goes, as "Add
+  // subitem" does it; undo gives both back.
+  e.ImportJson(Json::parse(fixture));
+  const MenuNode* settings = at(14);
+  ASSERT_TRUE(e.Document().ItemData[settings->Item.Id]);
+  const MenuDocument before = e.Document();
+  ASSERT_TRUE(e.DropNode(at(10), e.DropBetween(settings, 0)));
+  EXPECT_EQ(settings->Item.ItemType, item_type::kFolder);
+  EXPECT_FALSE(settings->Item.HasData);
+  e.Undo(*e.TakeChange());
+  EXPECT_TRUE(SameDocument(before, e.Document()));
+  EXPECT_TRUE(e.Document().ItemData[settings->Item.Id]);
+}
+
+// An empty main menu takes a new item dropped onto "Menu Root" or between its (no) items.
+TEST(MenuEditor, AKindDropsIntoAnEmptyMainMenu) {
+  MenuEditor e;
+  for (const bool onto : {true, false}) {
+    e.NewMenu();
+    const MenuDocument before = e.Document();
+    const DropPlace place = onto ? e.DropOnto(Root(e)) : e.DropBetween(Root(e), 0);
+    EXPECT_EQ(place.at, Root(e));
+    EXPECT_EQ(place.placement, PastePlacement::LastSubitem);
+    EditOutcome out = e.DropKind(KindIndex(e, "Games"), place);
+    ASSERT_TRUE(out.done) << out.refusal;
+    EXPECT_EQ(Outline(*Root(e)), "Games");
+    EXPECT_EQ(NumberingProblem(e.Document()), "");
+    e.Undo(*e.TakeChange());
+    EXPECT_TRUE(SameDocument(before, e.Document()));
+    EXPECT_FALSE(e.DropKind(KindIndex(e, "Games"), e.DropBetween(Root(e), 1)));
+  }
+}
+
 // The predicates over node positions. The fixture (positions in brackets):
 //   Softkeys [0], softkeys [1..7], Menu Root [8]:
 //     A [9] folder: A1 [10], A2 [11], A3 [12]; B [13] (takes no subitems); C [14]
@@ -360,6 +518,9 @@ TEST(MenuEditor, AFullMenuRefusesMoreItemsAndStaysConsistent) {
   EXPECT_EQ(refused, 6);
   EXPECT_EQ(e.Tree().Count() + 1, kMaxRecords);
   EXPECT_FALSE(e.CanDropKind(plain, e.Tree().NodeAt(9)));
+  EXPECT_EQ(e.CanDropKind(plain, e.DropOnto(Root(e))).Reason(),
+            "The menu is full: a menu file holds at most 255 records (245 main items)");
+  EXPECT_TRUE(e.CanDropNode(e.Tree().NodeAt(9), e.DropOnto(Root(e))));  // a move adds no record
   EXPECT_TRUE(e.CanDelete(e.Tree().NodeAt(9)));
   EXPECT_TRUE(e.CanMoveDown(e.Tree().NodeAt(9)));
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(e.Delete(e.Tree().NodeAt(9)));
@@ -725,9 +886,9 @@ class RandomEdits {
       case 7:
         return e_.MoveDown(Node());
       case 8:
-        return e_.DropNode(Node(), Node());
+        return Pick(2) ? e_.DropNode(Node(), Node()) : e_.DropNode(Node(), Place());
       case 9:
-        return e_.DropKind(Kind(), Node());
+        return Pick(2) ? e_.DropKind(Kind(), Node()) : e_.DropKind(Kind(), Place());
       case 10:
         switch (Pick(8)) {
           case 0:
@@ -771,6 +932,10 @@ class RandomEdits {
     return Pick(20) == 0 ? nullptr : e_.Tree().NodeAt(std::size_t(Pick(count)));
   }
   int Kind() { return Pick(10) == 0 ? Pick(400) - 100 : Pick(147); }
+  DropPlace Place() {
+    const MenuNode* at = Node();
+    return {at, PastePlacement(Pick(3))};
+  }
   std::vector<ItemDataEntry> Data() {
     std::vector<ItemDataEntry> entries;
     if (Pick(3) == 0)

@@ -1,6 +1,6 @@
 // Random edits of an open menu, for the property tests over menus far apart: adds of any
-// kind, deletes, drops, moves up and down, replaces and new attributes, each on a random
-// node (what the editor refuses is simply not done).
+// kind, deletes, drops (before a node, after it, into it), moves up and down, replaces and new
+// attributes, each on a random node (what the editor refuses is simply not done).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,10 @@ inline void EditAtRandom(MenuEditor& e, std::mt19937& rng, int edits) {
         e.Delete(at);
         break;
       case 2:
-        e.DropNode(at, other);
+        if (pick(2))
+          e.DropNode(at, other);
+        else
+          e.DropNode(at, DropPlace{other, PastePlacement(pick(3))});
         break;
       case 3:
         e.MoveUp(at);

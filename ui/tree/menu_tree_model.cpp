@@ -81,9 +81,7 @@ QStringList MenuTreeModel::StockLines(const MenuNode& node) const {
   lines << Tr("Changed from stock:");
   if (mark->added) lines << Tr("Not in the stock menu");
   if (mark->moved)
-    lines << Tr("Moved from %1 (place %2)")
-                 .arg(ShownPath(mark->fromFolder))
-                 .arg(mark->fromPlace);
+    lines << Tr("Moved from %1 (place %2)").arg(ShownPath(mark->fromFolder)).arg(mark->fromPlace);
   for (const FieldChange& f : mark->fields)
     lines << QString::fromStdString(f.field + ": " + f.before + " -> " + f.after);
   return lines;
@@ -197,10 +195,10 @@ void MenuTreeModel::PictureLoaded(const QString& path) {
 Qt::ItemFlags MenuTreeModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractItemModel::flags(index);
   const MenuNode* node = NodeOf(index);
-  // Every node may take a drop, and so may the tree as a whole: a view without a drop
-  // indicator asks the root, then the model's predicates decide on the item under the
-  // pointer.
-  flags |= Qt::ItemIsDropEnabled;
+  // Qt's views drop onto drop-enabled items only, and beside the items of a drop-enabled
+  // parent: every node but the fixed ones has a folder for its parent.
+  if (node && editor_.DropOnto(node).placement == PastePlacement::LastSubitem)
+    flags |= Qt::ItemIsDropEnabled;
   if (node && editor_.CanDrag(node)) flags |= Qt::ItemIsDragEnabled;
   return flags;
 }
@@ -238,10 +236,9 @@ int MenuTreeModel::KindOf(const QMimeData* data) const {
   return k < editor_.Document().Kinds.KnownKindCount ? int(k) : -1;
 }
 
-const MenuNode* MenuTreeModel::DropTarget(int row, const QModelIndex& parent) const {
-  if (row < 0) return NodeOf(parent);  // dropped onto the item
-  // Between items: before the one at that row, if there is one.
-  return NodeOf(index(row, 0, parent));
+DropPlace MenuTreeModel::DropPlaceOf(int row, const QModelIndex& parent) const {
+  if (row < 0) return editor_.DropOnto(NodeOf(parent));
+  return editor_.DropBetween(NodeOf(parent), std::size_t(row));
 }
 
 const Subtree* MenuTreeModel::ForeignCopy(const QMimeData* data) const {
@@ -259,38 +256,37 @@ const Subtree* MenuTreeModel::ForeignCopy(const QMimeData* data) const {
 
 bool MenuTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
                                     const QModelIndex& parent) const {
-  const MenuNode* target = DropTarget(row, parent);
-  if (!target || !data) return false;
+  const DropPlace place = DropPlaceOf(row, parent);
+  if (!place.at || !data) return false;
   if (data->hasFormat(QString::fromLatin1(kItemMime))) {
     // This window's item moves; one from elsewhere (its node means nothing here) is copied.
-    if (IsOwn(data)) return bool(editor_.CanDropNode(dragged_, target));
+    if (IsOwn(data)) return bool(editor_.CanDropNode(dragged_, place));
     const Subtree* copy = ForeignCopy(data);
-    return copy && editor_.CanPaste(target, PastePlacement::Before, *copy);
+    return copy && editor_.CanPaste(place.at, place.placement, *copy);
   }
   // A kind goes by its name, which any window's list may hold.
   if (data->hasFormat(QString::fromLatin1(kKindMime)))
-    return bool(editor_.CanDropKind(KindOf(data), target));
+    return bool(editor_.CanDropKind(KindOf(data), place));
   return false;
 }
 
 bool MenuTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                  const QModelIndex& parent) {
   if (!canDropMimeData(data, action, row, column, parent)) return false;
-  const MenuNode* target = DropTarget(row, parent);
+  const DropPlace place = DropPlaceOf(row, parent);
   if (data->hasFormat(QString::fromLatin1(kItemMime)) && IsOwn(data)) {
     const MenuNode* node = std::exchange(dragged_, nullptr);
-    Q_EMIT Dropped(menu_.Step(Tr("Move item"), [&] { return editor_.DropNode(node, target); }),
+    Q_EMIT Dropped(menu_.Step(Tr("Move item"), [&] { return editor_.DropNode(node, place); }),
                    false);
   } else if (data->hasFormat(QString::fromLatin1(kItemMime))) {
     Subtree copy = *ForeignCopy(data);
     Q_EMIT Dropped(
         menu_.Step(Tr("Copy item"),
-                   [&] { return editor_.Paste(target, PastePlacement::Before, std::move(copy)); }),
+                   [&] { return editor_.Paste(place.at, place.placement, std::move(copy)); }),
         true);
   } else {
     const int kind = KindOf(data);
-    Q_EMIT Dropped(menu_.Step(Tr("Add item"), [&] { return editor_.DropKind(kind, target); }),
-                   true);
+    Q_EMIT Dropped(menu_.Step(Tr("Add item"), [&] { return editor_.DropKind(kind, place); }), true);
   }
   // Made here whole: the view's drag (its own startDrag) removes nothing afterwards.
   return true;

@@ -48,16 +48,19 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
-  // Items of the main menu can be dragged; any node may be a drop's target, the predicates
-  // say which drops it takes.
+  // Items of the main menu can be dragged. A folder ("Menu Root", a main item with subitems)
+  // is drop-enabled: a drop onto it goes in as its last subitem. Drops beside the other nodes
+  // are places in their parent's run, which the predicates decide on.
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   QStringList mimeTypes() const override;
   QMimeData* mimeData(const QModelIndexList& indexes) const override;
   Qt::DropActions supportedDropActions() const override;
   Qt::DropActions supportedDragActions() const override;
-  // A drop goes just before the item it is dropped on (`parent` with row -1: the view drops
-  // onto items).
+  // Where a drop goes, as Qt gives it: row -1 is onto the node `parent` (into a folder as its
+  // last subitem, just before any other node); a row is a place among `parent`'s subitems,
+  // before the one at that row, or after the last when it is their number. The editing
+  // layer's predicates decide, as for Add and Paste.
   bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                        const QModelIndex& parent) const override;
   bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
@@ -74,7 +77,7 @@ class MenuTreeModel : public QAbstractItemModel, private MenuEditListener {
   void Dropped(const trellune::EditOutcome& outcome, bool newItem);
 
  private:
-  const MenuNode* DropTarget(int row, const QModelIndex& parent) const;
+  DropPlace DropPlaceOf(int row, const QModelIndex& parent) const;
   QVariant Decoration(const MenuNode& node) const;
   QStringList StockLines(const MenuNode& node) const;
   // The nodes' rows changed in every column.

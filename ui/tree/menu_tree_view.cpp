@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "document/menu_selection.h"
 #include "tree/menu_tree_model.h"
@@ -15,10 +16,11 @@ namespace trellune::ui {
 MenuTreeView::MenuTreeView(QWidget* parent) : QTreeView(parent) {
   setDragEnabled(true);
   setAcceptDrops(true);
-  setDropIndicatorShown(false);
+  // The indicator shows where a drop lands: a line between rows, a frame around a folder the
+  // item goes into (DropPoint).
+  setDropIndicatorShown(true);
   setDragDropMode(QAbstractItemView::DragDrop);
-  // Drops go onto items (each goes just before the item it is dropped on), never between.
-  setDragDropOverwriteMode(true);
+  setDragDropOverwriteMode(false);
   // Every row is one line with a 16-pixel icon: the view need not measure each one, which
   // keeps opening a full menu and "Expand all" quick.
   setUniformRowHeights(true);
@@ -72,21 +74,71 @@ void MenuTreeView::startDrag(Qt::DropActions) {
     runDrag_(*drag);
   else
     drag->exec(Qt::MoveAction);
+  // The indicator of the drag's last place goes, whether it was dropped or not.
+  viewport()->update();
+}
+
+QPoint MenuTreeView::DropPoint(const QPoint& pointer) const {
+  const QModelIndex at = indexAt(pointer).siblingAtColumn(0);
+  if (!at.isValid()) return pointer;
+  const QRect row = visualRect(at);
+  if (row.isEmpty()) return pointer;
+  // Column 0, so that the indicator starts at the item's own depth.
+  const int x = std::clamp(pointer.x(), row.left(), row.right());
+  const int band = std::max(1, row.height() / 4);
+  const bool folder = model()->flags(at) & Qt::ItemIsDropEnabled;
+  const QModelIndex parent = at.parent();
+  const bool hasPlaces = parent.isValid() && (model()->flags(parent) & Qt::ItemIsDropEnabled);
+  if (hasPlaces && pointer.y() < row.top() + band) return {x, row.top()};  // before it
+  if (pointer.y() > row.bottom() - band) {
+    // Below an open folder lies its first subitem: the line there is before that one.
+    const QModelIndex next = indexBelow(at);
+    if (next.isValid() && next.parent() == at) {
+      const QRect first = visualRect(next);
+      return {std::clamp(x, first.left(), first.right()), first.top()};
+    }
+    if (hasPlaces) return {x, row.bottom()};  // after it
+  }
+  if (folder) return {x, row.center().y()};  // into it, as its last subitem
+  return {x, row.top()};                     // onto an item: just before it
 }
 
 void MenuTreeView::dragMoveEvent(QDragMoveEvent* event) {
-  QTreeView::dragMoveEvent(event);
+  MoveAt(DropPoint(event->position().toPoint()), event);
   if (!event->isAccepted()) return;
-  // A folder hovered over opens, and is remembered to be closed again after the drop.
+  // A folder hovered over opens, and is remembered to be closed again after the drop; its
+  // rows now shown, the place under the pointer may be another.
   const QModelIndex at = indexAt(event->position().toPoint());
   if (model()->hasChildren(at) && !isExpanded(at)) {
     expand(at);
     expanded_.emplace_back(at);
+    MoveAt(DropPoint(event->position().toPoint()), event);
+  }
+}
+
+void MenuTreeView::MoveAt(const QPoint& point, QDragMoveEvent* event) {
+  QDragMoveEvent moved(point, event->possibleActions(), event->mimeData(), event->buttons(),
+                       event->modifiers());
+  moved.setDropAction(event->dropAction());
+  setDropIndicatorShown(true);
+  QTreeView::dragMoveEvent(&moved);
+  event->setDropAction(moved.dropAction());
+  event->setAccepted(moved.isAccepted());
+  // Over a place that refuses the drop Qt keeps showing the last place that took it: no
+  // indicator there.
+  if (!moved.isAccepted()) {
+    setDropIndicatorShown(false);
+    viewport()->update();
   }
 }
 
 void MenuTreeView::dropEvent(QDropEvent* event) {
-  QTreeView::dropEvent(event);
+  QDropEvent dropped(QPointF(DropPoint(event->position().toPoint())), event->possibleActions(),
+                     event->mimeData(), event->buttons(), event->modifiers());
+  dropped.setDropAction(event->dropAction());
+  QTreeView::dropEvent(&dropped);
+  event->setDropAction(dropped.dropAction());
+  event->setAccepted(dropped.isAccepted());
   CollapseAfterDrop();
 }
 

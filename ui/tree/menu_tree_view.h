@@ -1,6 +1,7 @@
 // TreeView1 and ComboBox1 as drag sources and drop target. What a drag carries and what a
 // drop does are the model's (MenuTreeModel); the view adds what a user sees while dragging: a
-// folder hovered over opens, and closes again after the drop unless the item went into it.
+// folder hovered over opens, and closes again after the drop unless the item went into it,
+// and the drop indicator shows the place the item goes to.
 // The tree's columns: the node text whole, the title and the function in the room left.
 #pragma once
 
@@ -41,6 +42,14 @@ class MenuTreeView : public QTreeView {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Where in its row the pointer drops, as a point Qt places the same way: a row's upper
+  // quarter is before the item, its lower quarter after it (or before the first subitem of
+  // an open folder), its middle into a folder (the last subitem) and before any other item.
+  // The fixed nodes have no places beside them: all of their row is onto them.
+  QPoint DropPoint(const QPoint& pointer) const;
+  // Qt's drag move at `point`, its answer given to `event`.
+  void MoveAt(const QPoint& point, QDragMoveEvent* event);
+
   std::function<void(QDrag&)> runDrag_;
   std::vector<QPersistentModelIndex> expanded_;
 };

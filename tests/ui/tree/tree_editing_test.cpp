@@ -21,6 +21,7 @@
 using namespace trellune;
 using namespace trellune::ui;
 using namespace trellune::ui::test;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -66,8 +67,14 @@ struct EditHarness : Harness {
       s += Action(name)->isEnabled() ? QChar(name[0]) : QChar('-');
     return s;
   }
-  void Drag(const QMimeData& data, const MenuNode* target, bool drop, bool* accepted) {
-    const QPoint at = tree->visualRect(model->IndexOf(target)).center();
+  // Where on a row a drag points: its upper edge, its middle, its lower edge.
+  enum Edge { kTop, kMiddle, kBottom };
+  void Drag(const QMimeData& data, const MenuNode* target, bool drop, bool* accepted,
+            Edge edge = kMiddle) {
+    const QRect row = tree->visualRect(model->IndexOf(target));
+    const QPoint at(row.center().x(), edge == kTop      ? row.top() + 1
+                                      : edge == kBottom ? row.bottom() - 1
+                                                        : row.center().y());
     // A drag enters first: Qt sends the moves and the drop to the widget that took it.
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(tree->viewport(), &enter);
@@ -114,6 +121,19 @@ struct EditHarness : Harness {
   QComboBox* kinds;
 };
 
+// The main menu as "Text(children) Text", for comparing where items went.
+std::string Outline(const MenuNode& parent) {
+  std::string out;
+  for (const auto& child : parent.Children) {
+    if (!out.empty()) out += ' ';
+    out += child->Text;
+    if (child->HasChildren()) out += '(' + Outline(*child) + ')';
+  }
+  return out;
+}
+
+const char* const kFixtureOutline = "Games(Camera Video Radio) Tools Settings";
+
 }  // namespace
 
 class TreeEditingTest : public QObject {
@@ -124,6 +144,8 @@ class TreeEditingTest : public QObject {
   void customItemsAndShortcuts();
   void keyboard();
   void dragAndDrop();
+  void dropPlacesThroughTheModel();
+  void dropPlacesUnderThePointer();
   void longRunSavesAndOpensBack();
 };
 
@@ -283,9 +305,9 @@ void TreeEditingTest::dragAndDrop() {
   const MenuNode* a = h.At(9);
   const MenuNode* c = h.At(14);
   bool accepted = false;
-  // Refusals: onto the fixed nodes, a softkey dragged, another program's data.
+  // Refusals: onto "Softkeys" and a softkey, a softkey dragged, another program's data.
   std::unique_ptr<QMimeData> kind(h.KindDrag("Radio"));
-  for (std::size_t target : {0u, 3u, 8u}) {
+  for (std::size_t target : {0u, 3u}) {
     h.Drag(*kind, h.At(target), false, &accepted);
     QVERIFY(!accepted);
   }
@@ -348,6 +370,166 @@ void TreeEditingTest::dragAndDrop() {
   QCOMPARE(h.model->NodeOf(h.tree->currentIndex()), a->Children[2].get());  // selected
   QVERIFY(h.tree->DragExpandedNodes().empty());
   QCOMPARE(trellune::test::NumberingProblem(w.Editor().Document()), std::string());
+}
+
+// Drops as Qt's views hand them to the model: a row among a parent's subitems (its number of
+// subitems: after the last) or row -1, onto the parent itself. A moved item and a new item of
+// a kind go to the same place; each drop is one step, which undo takes back whole.
+void TreeEditingTest::dropPlacesThroughTheModel() {
+  Workspace ws("drop_model");
+  EditHarness h(ws);
+  MainWindow& w = *h.window;
+  const std::size_t top = std::size_t(-1);  // the invisible root: the top level
+  struct Row {
+    const char* what;
+    std::size_t parent;  // position, or `top`
+    int row;
+    std::size_t moved;      // position of the item dragged
+    const char* afterMove;  // nullptr: refused
+    const char* afterKind;  // "Calculator" dropped
+  } rows[] = {
+      {"before an item", 9, 1, 14, "Games(Camera Settings Video Radio) Tools",
+       "Games(Camera Calculator Video Radio) Tools Settings"},
+      {"onto an item: before it", 11, -1, 14, "Games(Camera Settings Video Radio) Tools",
+       "Games(Camera Calculator Video Radio) Tools Settings"},
+      {"after the last item of a folder", 9, 3, 14, "Games(Camera Video Radio Settings) Tools",
+       "Games(Camera Video Radio Calculator) Tools Settings"},
+      {"onto a folder: its last item", 9, -1, 13, "Games(Camera Video Radio Tools) Settings",
+       "Games(Camera Video Radio Calculator) Tools Settings"},
+      {"onto Menu Root: its last item", 8, -1, 10, "Games(Video Radio) Tools Settings Camera",
+       "Games(Camera Video Radio) Tools Settings Calculator"},
+      {"after the last main item", 8, 3, 11, "Games(Camera Radio) Tools Settings Video",
+       "Games(Camera Video Radio) Tools Settings Calculator"},
+      {"into an item that takes subitems", 14, 0, 11, "Games(Camera Radio) Tools Settings(Video)",
+       "Games(Camera Video Radio) Tools Settings(Calculator)"},
+      {"onto itself", 9, -1, 9, nullptr, "Games(Camera Video Radio Calculator) Tools Settings"},
+      {"onto its own subitem", 11, -1, 9, nullptr,
+       "Games(Camera Calculator Video Radio) Tools Settings"},
+      {"into an item that takes none", 13, 0, 14, nullptr, nullptr},
+      {"onto a softkey", 3, -1, 14, nullptr, nullptr},
+      {"onto \"Softkeys\"", 0, -1, 14, nullptr, nullptr},
+      {"after the last softkey", 0, 7, 14, nullptr, nullptr},
+      {"the top level", top, 2, 14, nullptr, nullptr},
+      {"the empty area", top, -1, 14, nullptr, nullptr},
+  };
+  for (const Row& r : rows) {
+    for (const bool kind : {false, true}) {
+      w.Editor().ImportJson(Json::parse(kFixture));
+      QCOMPARE(Outline(*w.Editor().Tree().MenuRoot()), std::string(kFixtureOutline));
+      const QString what = QString::fromLatin1(r.what) + (kind ? u", kind"_s : u", moved"_s);
+      const MenuNode* moved = h.At(r.moved);
+      std::unique_ptr<QMimeData> data(kind ? h.KindDrag("Calculator") : h.NodeDrag(moved));
+      const QModelIndex parent = r.parent == top ? QModelIndex() : h.model->IndexOf(h.At(r.parent));
+      const Qt::DropAction action = kind ? Qt::CopyAction : Qt::MoveAction;
+      const MenuDocument before = w.Editor().Document();
+      const int steps = w.Menu().History().index();
+      const char* expected = kind ? r.afterKind : r.afterMove;
+      QCOMPARE_EQ(h.model->canDropMimeData(data.get(), action, r.row, 0, parent), bool(expected));
+      QCOMPARE_EQ(h.model->dropMimeData(data.get(), action, r.row, 0, parent), bool(expected));
+      if (!expected) {
+        QVERIFY2(trellune::test::SameDocument(before, w.Editor().Document()), qPrintable(what));
+        QCOMPARE(w.Menu().History().index(), steps);
+        continue;
+      }
+      QCOMPARE(Outline(*w.Editor().Tree().MenuRoot()), std::string(expected));
+      // The item dropped is selected; one step takes it back.
+      const MenuNode* selected = h.model->NodeOf(h.tree->currentIndex());
+      QVERIFY2(selected && selected->Text == (kind ? "Calculator" : moved->Text), qPrintable(what));
+      QCOMPARE(w.Menu().History().index(), steps + 1);
+      w.Menu().History().undo();
+      QVERIFY2(trellune::test::SameDocument(before, w.Editor().Document()), qPrintable(what));
+      w.Menu().History().redo();
+      QCOMPARE(Outline(*w.Editor().Tree().MenuRoot()), std::string(expected));
+    }
+  }
+  // An empty main menu takes a new item dropped onto "Menu Root", and one between its items.
+  for (const int row : {-1, 0}) {
+    w.Editor().NewMenu();
+    std::unique_ptr<QMimeData> data(h.KindDrag("Games"));
+    const QModelIndex root = h.model->IndexOf(w.Editor().Tree().MenuRoot());
+    QVERIFY(h.model->dropMimeData(data.get(), Qt::CopyAction, row, 0, root));
+    QCOMPARE(Outline(*w.Editor().Tree().MenuRoot()), std::string("Games"));
+  }
+}
+
+// Drops through the view's own drag events, at a row's upper edge, middle and lower edge
+// (the tree open): before the item, onto it (into a folder, before any other item), after it
+// (before the first subitem of an open folder).
+void TreeEditingTest::dropPlacesUnderThePointer() {
+  Workspace ws("drop_view");
+  EditHarness h(ws);
+  h.window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+  MainWindow& w = *h.window;
+  using Edge = EditHarness::Edge;
+  struct Row {
+    std::size_t target;
+    Edge edge;
+    std::size_t moved;
+    const char* afterMove;  // nullptr: refused
+    const char* afterKind;
+  } rows[] = {
+      {10, Edge::kTop, 14, "Games(Settings Camera Video Radio) Tools",
+       "Games(Calculator Camera Video Radio) Tools Settings"},
+      {11, Edge::kMiddle, 14, "Games(Camera Settings Video Radio) Tools",
+       "Games(Camera Calculator Video Radio) Tools Settings"},
+      {11, Edge::kBottom, 14, "Games(Camera Video Settings Radio) Tools",
+       "Games(Camera Video Calculator Radio) Tools Settings"},
+      {12, Edge::kBottom, 14, "Games(Camera Video Radio Settings) Tools",
+       "Games(Camera Video Radio Calculator) Tools Settings"},
+      {9, Edge::kTop, 14, "Settings Games(Camera Video Radio) Tools",
+       "Calculator Games(Camera Video Radio) Tools Settings"},
+      {9, Edge::kMiddle, 13, "Games(Camera Video Radio Tools) Settings",
+       "Games(Camera Video Radio Calculator) Tools Settings"},
+      {9, Edge::kBottom, 14, "Games(Settings Camera Video Radio) Tools",
+       "Games(Calculator Camera Video Radio) Tools Settings"},
+      {13, Edge::kMiddle, 14, "Games(Camera Video Radio) Settings Tools",
+       "Games(Camera Video Radio) Calculator Tools Settings"},
+      {14, Edge::kBottom, 10, "Games(Video Radio) Tools Settings Camera",
+       "Games(Camera Video Radio) Tools Settings Calculator"},
+      {8, Edge::kTop, 10, "Games(Video Radio) Tools Settings Camera",
+       "Games(Camera Video Radio) Tools Settings Calculator"},
+      {8, Edge::kMiddle, 10, "Games(Video Radio) Tools Settings Camera",
+       "Games(Camera Video Radio) Tools Settings Calculator"},
+      {8, Edge::kBottom, 14, "Settings Games(Camera Video Radio) Tools",
+       "Calculator Games(Camera Video Radio) Tools Settings"},
+      {11, Edge::kMiddle, 9, nullptr, "Games(Camera Calculator Video Radio) Tools Settings"},
+      {3, Edge::kTop, 14, nullptr, nullptr},
+      {3, Edge::kMiddle, 14, nullptr, nullptr},
+      {7, Edge::kBottom, 14, nullptr, nullptr},
+      {0, Edge::kMiddle, 14, nullptr, nullptr},
+  };
+  for (const Row& r : rows) {
+    for (const bool kind : {false, true}) {
+      w.Editor().ImportJson(Json::parse(kFixture));
+      QCOMPARE(Outline(*w.Editor().Tree().MenuRoot()), std::string(kFixtureOutline));
+      for (std::size_t folder : {0u, 8u, 9u}) h.tree->expand(h.model->IndexOf(h.At(folder)));
+      const QString what = QStringLiteral("row %1, edge %2, %3")
+                               .arg(r.target)
+                               .arg(int(r.edge))
+                               .arg(kind ? u"kind"_s : u"moved"_s);
+      const MenuNode* moved = h.At(r.moved);
+      std::unique_ptr<QMimeData> data(kind ? h.KindDrag("Calculator") : h.NodeDrag(moved));
+      const MenuDocument before = w.Editor().Document();
+      const int steps = w.Menu().History().index();
+      const char* expected = kind ? r.afterKind : r.afterMove;
+      bool accepted = false;
+      h.Drag(*data, h.At(r.target), true, &accepted, r.edge);
+      QVERIFY2(accepted == bool(expected), qPrintable(what));
+      // Where the drop is refused, no indicator shows a place.
+      QVERIFY2(h.tree->showDropIndicator() == bool(expected), qPrintable(what));
+      if (!expected) {
+        QVERIFY2(trellune::test::SameDocument(before, w.Editor().Document()), qPrintable(what));
+        continue;
+      }
+      QVERIFY2(Outline(*w.Editor().Tree().MenuRoot()) == expected,
+               qPrintable(what + u": "_s +
+                          QString::fromStdString(Outline(*w.Editor().Tree().MenuRoot()))));
+      QCOMPARE(w.Menu().History().index(), steps + 1);
+      w.Menu().History().undo();
+      QVERIFY2(trellune::test::SameDocument(before, w.Editor().Document()), qPrintable(what));
+    }
+  }
 }
 
 // Edits at random through the window's own commands; then Save as, Open gives back the same
