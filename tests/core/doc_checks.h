@@ -71,4 +71,15 @@ inline std::string NumberingProblem(const MenuDocument& doc) {
   return "";
 }
 
+// The main menu as "Text(children) Text", for comparing where items went.
+inline std::string Outline(const MenuNode& parent) {
+  std::string out;
+  for (const auto& child : parent.Children) {
+    if (!out.empty()) out += ' ';
+    out += child->Text;
+    if (child->HasChildren()) out += '(' + Outline(*child) + ')';
+  }
+  return out;
+}
+
 }  // namespace trellune::test

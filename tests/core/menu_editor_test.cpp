@@ -18,6 +18,7 @@ namespace trellune {
 namespace {
 
 using test::NumberingProblem;
+using test::Outline;
 using test::SameDocument;
 
 int KindIndex(const MenuEditor& e, const char* name) {
@@ -263,17 +264,6 @@ TEST(MenuEditor, AddItemPlacementsAndDrops) {
   EXPECT_EQ(e.Tree().IndexOf(a), 0u);
   EXPECT_FALSE(e.DropNode(b, a));  // into its own subtree
   EXPECT_EQ(NumberingProblem(e.Document()), "");
-}
-
-// The main menu as "Text(children) Text", for comparing where items went.
-std::string Outline(const MenuNode& parent) {
-  std::string out;
-  for (const auto& child : parent.Children) {
-    if (!out.empty()) out += ' ';
-    out += child->Text;
-    if (child->HasChildren()) out += '(' + Outline(*child) + ')';
-  }
-  return out;
 }
 
 // Drops at every kind of place, of a moved item and of a new item of a kind, on the fixture

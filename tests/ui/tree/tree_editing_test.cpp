@@ -21,6 +21,7 @@
 using namespace trellune;
 using namespace trellune::ui;
 using namespace trellune::ui::test;
+using trellune::test::Outline;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -120,17 +121,6 @@ struct EditHarness : Harness {
   MenuTreeModel* model;
   QComboBox* kinds;
 };
-
-// The main menu as "Text(children) Text", for comparing where items went.
-std::string Outline(const MenuNode& parent) {
-  std::string out;
-  for (const auto& child : parent.Children) {
-    if (!out.empty()) out += ' ';
-    out += child->Text;
-    if (child->HasChildren()) out += '(' + Outline(*child) + ')';
-  }
-  return out;
-}
 
 const char* const kFixtureOutline = "Games(Camera Video Radio) Tools Settings";
 
