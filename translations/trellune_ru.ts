@@ -158,6 +158,22 @@
       <translation>Этот пункт не может иметь подпунктов</translation>
     </message>
     <message>
+      <source>Save error</source>
+      <translation>Ошибка сохранения</translation>
+    </message>
+    <message>
+      <source>Error</source>
+      <translation>Ошибка</translation>
+    </message>
+    <message>
+      <source>The menu has no softkeys and main menu to save</source>
+      <translation>В меню нет софт-клавиш и главного меню, сохранять нечего</translation>
+    </message>
+    <message>
+      <source>Unsupported J2MEST format</source>
+      <translation>Неподдерживаемый формат J2MEST</translation>
+    </message>
+    <message>
       <source>Softkeys</source>
       <translation>Софт-клавиши</translation>
     </message>

@@ -36,6 +36,11 @@ namespace trellune::ui {
     TR_NOOP("The menu is full: a menu file holds at most 255 records (245 main items)"),
     TR_NOOP("The menu's attached data would exceed the 65,535 bytes a menu file holds"),
     TR_NOOP("This item cannot take subitems"),
+    // The writer's and the MIDlet list's messages, and their captions.
+    TR_NOOP("Save error"),
+    TR_NOOP("Error"),
+    TR_NOOP("The menu has no softkeys and main menu to save"),
+    TR_NOOP("Unsupported J2MEST format"),
     // The tree's two fixed nodes, and the phone's status panel.
     TR_NOOP("Softkeys"),
     TR_NOOP("Menu Root"),
