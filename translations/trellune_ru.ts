@@ -1167,7 +1167,7 @@
     </message>
     <message>
       <source>MIDlet &amp;name</source>
-      <translation>&amp;Имя мидлета</translation>
+      <translation>Им&amp;я мидлета</translation>
     </message>
     <message>
       <source>MIDlet v&amp;endor</source>
@@ -1186,7 +1186,7 @@
       <translation>Эмуляция действия</translation>
     </message>
     <message>
-      <source>A&amp;ction code (dec) [?]:</source>
+      <source>Act&amp;ion code (dec) [?]:</source>
       <translation>&amp;Код действия (десятичный) [?]:</translation>
     </message>
     <message>
@@ -1214,8 +1214,8 @@
       <translation>Вы&amp;зов</translation>
     </message>
     <message>
-      <source>&amp;Send</source>
-      <translation>&amp;Отправка</translation>
+      <source>Sen&amp;d</source>
+      <translation>Отп&amp;равка</translation>
     </message>
     <message>
       <source>Code 0x1&amp;2 [?]</source>

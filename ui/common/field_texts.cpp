@@ -58,24 +58,32 @@ QString AttributesValue(const QString& value) {
 }  // namespace
 
 QString FieldNameText(const std::string& field) {
-  const QString text = QString::fromStdString(field);
-  if (IsWord(text, kFieldWords, std::size(kFieldWords))) return Tr(field.c_str());
+  QString text = QString::fromStdString(field);
+  // A field the item has twice is numbered ("frame 30 #2"): the number stays as it is.
+  static const QRegularExpression numbered(QStringLiteral("^(.*)( #\\d+)$"));
+  QString number;
+  if (const QRegularExpressionMatch m = numbered.match(text); m.hasMatch()) {
+    number = m.captured(2);
+    text = m.captured(1);
+  }
+  const QByteArray key = text.toUtf8();
+  if (IsWord(text, kFieldWords, std::size(kFieldWords))) return Tr(key.constData()) + number;
   struct Pattern {
-    const char* regex;
+    QRegularExpression regex;
     const char* pattern;
   };
   static const Pattern patterns[] = {
-      {"^menu title (\\S+) (.*)$", TR_NOOP("menu title %1 %2")},
-      {"^softkey title (\\S+) (.*)$", TR_NOOP("softkey title %1 %2")},
-      {"^text (\\S+) (.*)$", TR_NOOP("text %1 %2")},
-      {"^code (0x[0-9A-F]{2})$", TR_NOOP("code %1")},
-      {"^frame (\\d+)$", TR_NOOP("frame %1")},
+      {QRegularExpression(QStringLiteral("^menu title (\\S+) (.*)$")), TR_NOOP("menu title %1 %2")},
+      {QRegularExpression(QStringLiteral("^softkey title (\\S+) (.*)$")),
+       TR_NOOP("softkey title %1 %2")},
+      {QRegularExpression(QStringLiteral("^text (\\S+) (.*)$")), TR_NOOP("text %1 %2")},
+      {QRegularExpression(QStringLiteral("^code (0x[0-9A-F]{2})$")), TR_NOOP("code %1")},
+      {QRegularExpression(QStringLiteral("^frame (\\d+)$")), TR_NOOP("frame %1")},
   };
-  for (const Pattern& p : patterns) {
-    const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(p.regex)).match(text);
-    if (m.hasMatch()) return FillPattern(Tr(p.pattern), m.capturedTexts().mid(1));
-  }
-  return text;
+  for (const Pattern& p : patterns)
+    if (const QRegularExpressionMatch m = p.regex.match(text); m.hasMatch())
+      return FillPattern(Tr(p.pattern), m.capturedTexts().mid(1)) + number;
+  return text + number;
 }
 
 QString FieldValueText(const std::string& value) {
@@ -86,6 +94,11 @@ QString FieldValueText(const std::string& value) {
   if (const QRegularExpressionMatch m = frame.match(text); m.hasMatch())
     return FillPattern(Tr("%1 bytes"), {m.captured(1)}) + m.captured(2);
   return AttributesValue(text);
+}
+
+QString FieldChangeText(const FieldChange& change) {
+  return FieldNameText(change.field) + QStringLiteral(": ") + FieldValueText(change.before) +
+         QStringLiteral(" -> ") + FieldValueText(change.after);
 }
 
 QString SummaryLineText(const std::string& line) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <string>
 
+#include "mma/menu_diff.h"
+
 namespace trellune::ui {
 
 // A field of an item or of the save options as the comparison names it ("URL", "code 0x12",
@@ -15,6 +17,8 @@ QString FieldNameText(const std::string& field);
 // A field's value as the comparison gives it ("(none)", "on", "file \"a.gif\"", "Lockable,
 // Protected (0x05)", "12 bytes 0a0b...").
 QString FieldValueText(const std::string& value);
+// "name: before -> after", in those words.
+QString FieldChangeText(const FieldChange& change);
 // One line of the item summary ("  URL: http://...", "Attributes: none (0x00)", "URL attached").
 QString SummaryLineText(const std::string& line);
 

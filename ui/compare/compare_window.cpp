@@ -184,9 +184,7 @@ void CompareWindow::Refresh() {
                                     {QString::number(d.fromPlace), QString::number(d.place),
                                      ShownPath(d.folder)})
                       : FillPattern(Tr("(from %1)"), {ShownPath(d.fromPath)}));
-    for (const FieldChange& f : d.fields)
-      details << FieldNameText(f.field) + QStringLiteral(": ") + FieldValueText(f.before) +
-                     QStringLiteral(" -> ") + FieldValueText(f.after);
+    for (const FieldChange& f : d.fields) details << FieldChangeText(f);
     if (d.subitems)
       details << (d.subitems > 1 ? Tr("with %1 subitems") : Tr("with %1 subitem")).arg(d.subitems);
     row->setText(2, details.join(QStringLiteral("; ")));

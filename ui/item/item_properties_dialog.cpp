@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include "common/picture_view.h"
 #include "common/qt_text.h"
@@ -87,6 +88,9 @@ ItemPropertiesDialog::ItemPropertiesDialog(QWidget* owner, ItemDialogContext con
     : QDialog(owner), context_(std::move(context)) {
   setObjectName(QStringLiteral("TForm3"));
   setWindowTitle(Tr("Item properties"));
+  // Shift+F1, then a click on a control, explains it here as in the main window (a modal
+  // dialog takes no keys of the window behind it).
+  addAction(QWhatsThis::createAction(this));
   Build();
   // Showing: the installed MIDlets when their list was read, the browse buttons with a phone.
   installed_->clear();
@@ -247,7 +251,7 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   actionGroup_ = group("EmulateAction", Tr("Emulate action"));
   actionCode_ = Field(actionGroup_, "ActionCode", 5);
   auto* action = new QHBoxLayout(actionGroup_);
-  auto* actionLabel = new QLabel(Tr("A&ction code (dec) [?]:"), actionGroup_);
+  auto* actionLabel = new QLabel(Tr("Act&ion code (dec) [?]:"), actionGroup_);
   actionLabel->setBuddy(actionCode_);
   actionCode_->setAccessibleName(Tr("Action code"));
   const QString actionHelp =
@@ -272,7 +276,7 @@ QWidget* ItemPropertiesDialog::BuildFunctionTab() {
   auto* call = new QGridLayout(callGroup_);
   call_ = new QRadioButton(Tr("&Call"), callGroup_);
   call_->setObjectName(QStringLiteral("Call"));
-  send_ = new QRadioButton(Tr("&Send"), callGroup_);
+  send_ = new QRadioButton(Tr("Sen&d"), callGroup_);
   send_->setObjectName(QStringLiteral("Send"));
   call->addWidget(call_, 0, 0);
   call->addWidget(send_, 0, 1);

@@ -100,6 +100,10 @@ MainWindow::MainWindow(WindowSetup setup)
   modelWarnings_ = std::move(models.warnings);
   view_ = std::make_unique<ViewMenu>(context_, *this, *pictures_, *menuTree_, *model_,
                                      std::move(models));
+  // Expand all and Collapse all show other rows without a word: the columns fit them.
+  for (const char* name : {"ExpandAll", "CollapseAll"})
+    if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
+      connect(a, &QAction::triggered, treeColumns_, &TreeColumns::Lay);
   menuBar()->insertMenu(menuBar()->actions().back(), view_->Menu());  // before Help
   // The check beside the preview, a tab of the same dock area; it follows the model drawn.
   check_ = std::make_unique<CheckDock>(context_, this);
@@ -144,7 +148,7 @@ MainWindow::MainWindow(WindowSetup setup)
   // A write's result is about the menu it wrote: it goes with it, and when another write starts.
   connect(&menu_, &OpenMenu::MenuReplaced, messageBar_, &MessageBar::Dismiss);
   connect(workflows_.get(), &PhoneWorkflows::Restarting, this,
-          [this](const QString& text) { statusBar()->showMessage(text, 10000); });
+          [this](const QString& text) { status_->ShowNote(text, 10000); });
   connect(workflows_.get(), &PhoneWorkflows::WriteStarted, messageBar_, &MessageBar::Dismiss);
   connect(messageBar_, &MessageBar::Closed, this, [this] { menuTree_->setFocus(); });
   connect(&menu_, &OpenMenu::ModifiedChanged, this, &MainWindow::UpdateTitle);

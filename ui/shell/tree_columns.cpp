@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTreeView>
 #include <algorithm>
@@ -30,7 +32,10 @@ TreeColumns::TreeColumns(QTreeView& tree) : QObject(&tree), tree_(tree) {
     connect(model, &QAbstractItemModel::layoutChanged, this, &TreeColumns::Lay);
     connect(model, &QAbstractItemModel::rowsInserted, this, &TreeColumns::Lay);
   }
+  // Deeper names show as folders open: one by one, or all at once (Expand all, which says
+  // nothing but changes how far the tree scrolls).
   connect(&tree, &QTreeView::expanded, this, &TreeColumns::Lay);
+  connect(tree.verticalScrollBar(), &QScrollBar::rangeChanged, this, &TreeColumns::Lay);
 }
 
 bool TreeColumns::eventFilter(QObject* watched, QEvent* event) {
@@ -44,7 +49,8 @@ void TreeColumns::FitItem() {
 }
 
 void TreeColumns::Lay() {
-  laying_ = true;
+  // A resize of ours may resize the viewport (a scroll bar comes or goes) and lay again.
+  const QScopedValueRollback<bool> ours(laying_, true);
   const int room = tree_.viewport()->width();
   if (itemWidth_ > 0)
     tree_.setColumnWidth(0, itemWidth_);
@@ -56,7 +62,6 @@ void TreeColumns::Lay() {
   tree_.setColumnWidth(0, item);
   const int rest = std::max(0, room - item);
   tree_.setColumnWidth(1, std::max(kMinimum, int(rest * titleShare_)));
-  laying_ = false;
 }
 
 void TreeColumns::UserResized(int section, int, int newSize) {

@@ -16,13 +16,13 @@ class TreeColumns : public QObject {
 
   // Title's share of the room beside Item, 0..1.
   double TitleShare() const { return titleShare_; }
+  // Sets the widths again (after the tree shows other rows, Expand all for one).
+  void Lay();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Sets the widths from the Item width and Title's share.
-  void Lay();
   // The Item column's width that fits the names shown.
   void FitItem();
   void UserResized(int section, int oldSize, int newSize);

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "common/qt_text.h"
 #include "common/status_panel.h"
@@ -20,6 +21,11 @@ WindowStatus::WindowStatus(QStatusBar& bar, OpenMenu& menu)
   phone_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   modified_ = new StatusPanel(0, &bar, StatusPanel::Fit::KeepWhole);
   modified_->setObjectName(QStringLiteral("StatusBar1Panel2"));
+  note_ = new StatusPanel(0, &bar, StatusPanel::Fit::KeepWhole);
+  note_->setObjectName(QStringLiteral("StatusBar1Note"));
+  noteTimer_ = new QTimer(this);
+  noteTimer_->setSingleShot(true);
+  connect(noteTimer_, &QTimer::timeout, this, [this] { note_->SetText({}); });
   indicator_ = new QFrame(&bar);
   indicator_->setObjectName(QStringLiteral("Shape1"));
   indicator_->setFixedSize(43, 17);
@@ -28,6 +34,7 @@ WindowStatus::WindowStatus(QStatusBar& bar, OpenMenu& menu)
   indicator_->setAccessibleName(Tr("No phone connected"));
   bar.addWidget(format_);
   bar.addWidget(modified_);
+  bar.addWidget(note_);
   bar.addPermanentWidget(phone_);
   bar.addPermanentWidget(indicator_);
   menu_.Editor().AddListener(this);
@@ -45,6 +52,15 @@ void WindowStatus::UpdateFormat() {
                                         .arg(doc.RecordLength)
                                         .arg(qlonglong(doc.Tree.Count()) - 9)
                                   : QString());
+}
+
+void WindowStatus::ShowNote(const QString& text, int milliseconds) {
+  note_->SetText(text);
+  noteTimer_->start(milliseconds);
+}
+
+QString WindowStatus::NoteText() const {
+  return note_->FullText();
 }
 
 void WindowStatus::SetModified(bool modified) {

@@ -11,6 +11,7 @@
 #include "phone_link.h"
 
 class QFrame;
+class QTimer;
 class QStatusBar;
 
 namespace trellune::ui {
@@ -28,6 +29,10 @@ class WindowStatus : public QObject, private MenuEditListener {
   // The phone's status text (in the window's language) and the indicator's colour.
   void SetPhone(const phone::PhoneIndicators& phone);
 
+  // A word about what was just done ("Restarting the phone..."), in a panel of its own for
+  // `milliseconds`: unlike a status bar message, a status tip does not wipe it.
+  void ShowNote(const QString& text, int milliseconds);
+  QString NoteText() const;
   // The texts, whole.
   QString FormatText() const;
   QString ModifiedText() const;
@@ -47,7 +52,9 @@ class WindowStatus : public QObject, private MenuEditListener {
   StatusPanel* format_ = nullptr;    // panel 0
   StatusPanel* phone_ = nullptr;     // panel 1
   StatusPanel* modified_ = nullptr;  // "Modified"
-  QFrame* indicator_ = nullptr;      // Shape1
+  StatusPanel* note_ = nullptr;      // ShowNote's
+  QTimer* noteTimer_ = nullptr;
+  QFrame* indicator_ = nullptr;  // Shape1
 };
 
 // The phone's status in the window's language: its two fixed states, or "Phone: " before

@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QUuid>
 
+#include "common/field_texts.h"
 #include "common/picture_cache.h"
 #include "common/qt_text.h"
 #include "document/open_menu.h"
@@ -82,8 +83,7 @@ QStringList MenuTreeModel::StockLines(const MenuNode& node) const {
   if (mark->added) lines << Tr("Not in the stock menu");
   if (mark->moved)
     lines << Tr("Moved from %1 (place %2)").arg(ShownPath(mark->fromFolder)).arg(mark->fromPlace);
-  for (const FieldChange& f : mark->fields)
-    lines << QString::fromStdString(f.field + ": " + f.before + " -> " + f.after);
+  for (const FieldChange& f : mark->fields) lines << FieldChangeText(f);
   return lines;
 }
 

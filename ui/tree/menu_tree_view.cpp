@@ -26,13 +26,6 @@ MenuTreeView::MenuTreeView(QWidget* parent) : QTreeView(parent) {
   setUniformRowHeights(true);
 }
 
-void MenuTreeView::setModel(QAbstractItemModel* model) {
-  QTreeView::setModel(model);
-  if (!model || model->columnCount() < 2) return;
-  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-  header()->resizeSection(1, 90);
-}
-
 void MenuTreeView::Follow(const MenuTreeModel& model, MenuSelection& selection) {
   connect(selectionModel(), &QItemSelectionModel::currentChanged, &selection,
           [&selection](const QModelIndex& current) {

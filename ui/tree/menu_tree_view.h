@@ -2,7 +2,7 @@
 // drop does are the model's (MenuTreeModel); the view adds what a user sees while dragging: a
 // folder hovered over opens, and closes again after the drop unless the item went into it,
 // and the drop indicator shows the place the item goes to.
-// The tree's columns: the node text whole, the title and the function in the room left.
+// The window shares the columns' width out (TreeColumns).
 #pragma once
 
 #include <QDrag>
@@ -22,7 +22,6 @@ class MenuTreeView : public QTreeView {
   Q_OBJECT
  public:
   explicit MenuTreeView(QWidget* parent);
-  void setModel(QAbstractItemModel* model) override;
   // The view's current item is the selection, both ways: the user's clicks and keys select,
   // and a node selected by a command becomes current (scrolled to; opened a level when asked).
   void Follow(const MenuTreeModel& model, MenuSelection& selection);

@@ -231,8 +231,9 @@ QString DeletedItemText(const MenuDocument& doc, const MenuNode& node, std::uint
   if (!title.isEmpty() && title != name) name += QStringLiteral(" (%1)").arg(title);
   const int below = CountDescendants(node);
   if (below == 0) return name;
-  return below == 1 ? Tr("%1 and its subitem").arg(name)
-                    : Tr("%1 and its %2 subitems").arg(name).arg(below);
+  // Filled in one pass: a title may hold "%2".
+  return below == 1 ? FillPattern(Tr("%1 and its subitem"), {name})
+                    : FillPattern(Tr("%1 and its %2 subitems"), {name, QString::number(below)});
 }
 
 void TreeActions::Deleteitem1Click() {

@@ -1,5 +1,6 @@
 // The item properties dialog, the entry dialogs and the picture picker, driven through their
 // controls; and "Modify item" in the window.
+#include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -337,6 +338,11 @@ void ItemDialogsTest::functionChoiceAndReset() {
     QVERIFY2(code->toolTip().contains(entry), qPrintable(code->toolTip()));
     QCOMPARE(code->whatsThis(), code->toolTip());
   }
+  // Shift+F1 in the dialog itself enters What's This, a click then explains a control.
+  bool whatsThisKey = false;
+  for (QAction* a : h.dialog->actions())
+    whatsThisKey |= a->shortcut() == QKeySequence(Qt::SHIFT | Qt::Key_F1);
+  QVERIFY(whatsThisKey);
   h.Find<QLineEdit>("Code13")->setText(QStringLiteral("7"));
   h.dialog->OkClick();
   QCOMPARE(h.dialog->Result().ItemType, std::uint8_t(5));

@@ -493,6 +493,8 @@ void DesktopTest::comparisonAndSummaryWordsInRussian() {
        "German"},
       {FieldNameText, "code 0x13", "\u043a\u043e\u0434 0x13"},
       {FieldNameText, "frame 30", "\u043a\u0430\u0434\u0440 30"},
+      {FieldNameText, "list icon #2",
+       "\u0438\u043a\u043e\u043d\u043a\u0430 \u0441\u043f\u0438\u0441\u043a\u0430 #2"},
       {FieldNameText, "a field the window does not know", "a field the window does not know"},
       {FieldValueText, "(none)", "(\u043d\u0435\u0442)"},
       {FieldValueText, "file \"a.gif\"", "\u0444\u0430\u0439\u043b \"a.gif\""},

@@ -515,11 +515,11 @@ void MainWindowTest::phoneFailures() {
     h.window->Phone().Poll();
     h.window->PhoneCommands().Restart();
     QVERIFY(!fs::exists(ws.Phone() / "restarts"));
-    QVERIFY(h.window->statusBar()->currentMessage().isEmpty());  // nothing was sent
+    QVERIFY(h.window->Status().NoteText().isEmpty());  // nothing was sent
     h.window->PhoneCommands().OpenFromPhone();
     h.window->PhoneCommands().Restart();
     QCOMPARE(Slurp(ws.Phone() / "restarts"), std::string("1\n"));
-    QCOMPARE(h.window->statusBar()->currentMessage(), QStringLiteral("Restarting the phone..."));
+    QCOMPARE(h.window->Status().NoteText(), QStringLiteral("Restarting the phone..."));
   }
 }
 

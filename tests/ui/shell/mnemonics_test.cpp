@@ -55,8 +55,7 @@ bool HasLetter(const QString& text) {
   return false;
 }
 
-// A control's text, what it is, and whether it takes its letter now (shown and enabled: a
-// disabled control's letter does nothing).
+// A control's text, what it is, and whether its letter counts among the others shown.
 struct Named {
   QString text;
   QString what;
@@ -117,11 +116,13 @@ std::vector<Named> Shown(QWidget& dialog) {
       if (b->text().isEmpty() || (MnemonicOf(b->text()).isEmpty() && PressedByEnterOrEscape(b)))
         continue;
       if (b->inherits("QToolButton") && MnemonicOf(b->text()).isEmpty()) continue;
-      named.push_back({b->text(), b->objectName(), b->isEnabled()});
+      // Disabled controls count too: which are enabled changes as the user works, and a
+      // letter is learnt once.
+      named.push_back({b->text(), b->objectName(), true});
     } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
-      named.push_back({l->text(), l->buddy()->objectName(), l->buddy()->isEnabled()});
+      named.push_back({l->text(), l->buddy()->objectName(), true});
     } else if (auto* g = qobject_cast<QGroupBox*>(w); g && g->isCheckable()) {
-      named.push_back({g->title(), g->objectName(), g->isEnabled()});
+      named.push_back({g->title(), g->objectName(), true});
     } else if (auto* t = qobject_cast<QTabBar*>(w)) {
       for (int i = 0; i < t->count(); ++i) named.push_back({t->tabText(i), "tab", true});
     }
