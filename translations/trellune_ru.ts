@@ -174,6 +174,10 @@
       <translation>Неподдерживаемый формат J2MEST</translation>
     </message>
     <message>
+      <source>All Files (*)</source>
+      <translation>Все файлы (*)</translation>
+    </message>
+    <message>
       <source>Softkeys</source>
       <translation>Софт-клавиши</translation>
     </message>

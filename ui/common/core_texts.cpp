@@ -41,6 +41,8 @@ namespace trellune::ui {
     TR_NOOP("Error"),
     TR_NOOP("The menu has no softkeys and main menu to save"),
     TR_NOOP("Unsupported J2MEST format"),
+    // The menu file dialogs' filter (menu files have no extension).
+    TR_NOOP("All Files (*)"),
     // The tree's two fixed nodes, and the phone's status panel.
     TR_NOOP("Softkeys"),
     TR_NOOP("Menu Root"),

@@ -87,7 +87,7 @@ void FileCommands::FileNew1Execute() {
 void FileCommands::FileOpen1Execute() {
   if (!MayReplaceMenu()) return;
   const QString chosen = ChooseFileToOpen(prompts_, window_, QStringLiteral("open"), Tr("Open"),
-                                          QString::fromStdString(MenuFileDialogFilter()));
+                                          Tr(MenuFileDialogFilter().c_str()));
   if (chosen.isEmpty()) return;
   OpenPath(chosen.toStdString());
 }
@@ -124,7 +124,7 @@ bool FileCommands::SaveAsChosen() {
   // The file the menu came from is proposed; a new menu or the phone's gets the name last
   // saved, in the folder last saved to.
   const QString chosen = ChooseFileToSave(prompts_, window_, QStringLiteral("save"), Tr("Save as"),
-                                          QString::fromStdString(MenuFileDialogFilter()),
+                                          Tr(MenuFileDialogFilter().c_str()),
                                           QString::fromStdString(menu_.File().string()));
   return !chosen.isEmpty() && WriteTo(chosen.toStdString());
 }
