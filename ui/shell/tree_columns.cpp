@@ -24,7 +24,8 @@ TreeColumns::TreeColumns(QTreeView& tree) : QObject(&tree), tree_(tree) {
   itemWidth_ = std::max(0, settings.value(QStringLiteral("tree/itemWidth"), 0).toInt());
   titleShare_ =
       std::clamp(settings.value(QStringLiteral("tree/titleShare"), 0.5).toDouble(), 0.1, 0.9);
-  tree.viewport()->installEventFilter(this);
+  viewport_ = tree.viewport();
+  viewport_->installEventFilter(this);
   connect(header, &QHeaderView::sectionResized, this, &TreeColumns::UserResized);
   // The names change with the menu: a fitted Item column follows them.
   if (QAbstractItemModel* model = tree.model()) {
@@ -39,7 +40,9 @@ TreeColumns::TreeColumns(QTreeView& tree) : QObject(&tree), tree_(tree) {
 }
 
 bool TreeColumns::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == tree_.viewport() && event->type() == QEvent::Resize) Lay();
+  // The viewport as it was when we began watching: the tree is not asked, as the viewport's
+  // last events come while the tree is being destroyed.
+  if (event->type() == QEvent::Resize && watched == viewport_) Lay();
   return QObject::eventFilter(watched, event);
 }
 

@@ -28,6 +28,7 @@ class TreeColumns : public QObject {
   void UserResized(int section, int oldSize, int newSize);
 
   QTreeView& tree_;
+  QObject* viewport_ = nullptr;
   int itemWidth_ = 0;  // 0: fits the names
   double titleShare_ = 0.5;
   bool laying_ = false;  // our own resizes, not the user's
