@@ -59,10 +59,9 @@ void TreeColumns::Lay() {
     tree_.setColumnWidth(0, itemWidth_);
   else
     FitItem();
-  // Item never takes more than half of the room; Title gets its share of what is left and
-  // Function (the last column, stretched) the rest.
-  const int item = std::min(tree_.columnWidth(0), std::max(kMinimum, room / 2));
-  tree_.setColumnWidth(0, item);
+  // The names stay whole, also in a narrow tree (it scrolls sideways then); Title gets its
+  // share of what is left and Function (the last column, stretched) the rest.
+  const int item = tree_.columnWidth(0);
   const int rest = std::max(0, room - item);
   tree_.setColumnWidth(1, std::max(kMinimum, int(rest * titleShare_)));
 }
